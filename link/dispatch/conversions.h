@@ -1,0 +1,116 @@
+// Conversions between the caller's 64-bit integers and the 32-bit integers
+// that the CPU and GPU libraries take, done in place in the caller's memory.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "link/dispatch/state.h"
+
+namespace tolm {
+
+using Int64Alias = int64_t __attribute__((may_alias));
+
+// The 32-bit value an integer argument points to (the lower half of a 64-bit
+// integer on this little-endian platform).
+inline int32_t load32(const void* p) {
+  int32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+namespace detail {
+
+inline void narrowOne(unsigned char* bytes, int32_t i) {
+  int64_t wide;
+  std::memcpy(&wide, bytes + 8 * i, 8);
+  auto narrow = static_cast<int32_t>(wide);
+  std::memcpy(bytes + 4 * i, &narrow, 4);
+}
+
+inline void widenOne(unsigned char* bytes, int32_t i) {
+  int32_t narrow;
+  std::memcpy(&narrow, bytes + 4 * i, 4);
+  int64_t wide = narrow, old;
+  std::memcpy(&old, bytes + 8 * i, 8);
+  if (old != wide) std::memcpy(bytes + 8 * i, &wide, 8);
+}
+
+}  // namespace detail
+
+// Rewrites the first n 64-bit elements as 32-bit elements, ascending. From
+// element 4 on, a block of 4 lands below the bytes it is read from, so whole
+// blocks are converted at once.
+inline void narrowIntArray(void* array, int32_t n) {
+  auto* bytes = static_cast<unsigned char*>(array);
+  int32_t i = 0;
+  for (; i < n && i < 4; ++i) detail::narrowOne(bytes, i);
+  for (; i + 4 <= n; i += 4) {
+    __m128 low = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 8 * i)));
+    __m128 high = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 8 * i + 16)));
+    _mm_storeu_ps(reinterpret_cast<float*>(bytes + 4 * i), _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+  }
+  for (; i < n; ++i) detail::narrowOne(bytes, i);
+}
+
+// Rewrites the first n 32-bit elements as 64-bit elements with their sign,
+// descending; elements that already hold their value are not written. From
+// element 4 on, a block of 4 lands above the bytes it is read from.
+inline void widenIntArray(void* array, int32_t n) {
+  auto* bytes = static_cast<unsigned char*>(array);
+  int32_t top = n;
+  while (top > 4 && top % 4 != 0) detail::widenOne(bytes, --top);
+  for (; top >= 8; top -= 4) {
+    unsigned char* block = bytes + 8 * (top - 4);
+    __m128i narrow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 4 * (top - 4)));
+    __m128i sign = _mm_srai_epi32(narrow, 31);
+    __m128i low = _mm_unpacklo_epi32(narrow, sign);
+    __m128i high = _mm_unpackhi_epi32(narrow, sign);
+    __m128i oldLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    __m128i oldHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16));
+    __m128i same = _mm_and_si128(_mm_cmpeq_epi32(low, oldLow), _mm_cmpeq_epi32(high, oldHigh));
+    if (_mm_movemask_epi8(same) != 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(block), low);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 16), high);
+    }
+  }
+  while (top > 0) detail::widenOne(bytes, --top);
+}
+
+// Makes a 64-bit integer equal to the signed 32-bit value in its lower half;
+// writes only when that changes it.
+inline void clearHighHalf(void* scalar) {
+  auto* wide = static_cast<Int64Alias*>(scalar);
+  int64_t value = static_cast<int32_t>(*wide);
+  if (*wide != value) *wide = value;
+}
+
+// Stores a 32-bit info value into the caller's INFO.
+inline void storeInfo(void* info, int32_t value) {
+  if (load32(info) != value) std::memcpy(info, &value, sizeof value);
+  if (dispatchState.ilp64) clearHighHalf(info);
+  if (value != 0 && dispatchState.verbose) logInfoValue(value);
+}
+
+// Position of the highest one bit: floor(log2 v) for v > 0, 0 for 0, 31 for
+// negative values.
+constexpr int32_t floorLog2(int32_t v) {
+  auto bits = static_cast<uint32_t>(v);
+  return bits == 0 ? 0 : 31 - __builtin_clz(bits);
+}
+
+// The first real number of a workspace array as a query line prints it:
+// truncated toward zero, INT_MIN for NaN and values outside the int range.
+template <class Real>
+inline int32_t queryValue(const void* array) {
+  Real value;
+  std::memcpy(&value, array, sizeof value);
+  double v = static_cast<double>(value);
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return INT_MIN;
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace tolm

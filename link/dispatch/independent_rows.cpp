@@ -1,0 +1,19 @@
+// Routines that belong to no precision: character and option queries, the
+// version query and the two error reporters.
+#include "link/dispatch/rows.h"
+
+TOLM_PRECISION(float)
+
+ROW(xerbla_array, 3, noResult, none)
+ROW(chla_transtype, 1, integerResult, none)
+ROW(iladiag, 1, integerResult, none)
+ROW(ilaprec, 1, integerResult, none)
+ROW(ilatrans, 1, integerResult, none)
+ROW(ilauplo, 1, integerResult, none)
+ROW(ieeeck, 3, integerResult, none)
+ROW(lsamen, 3, integerResult, none)
+ROW(ilaenv, 7, integerResult, none)
+ROW(iparmq, 7, integerResult, none)
+ROW(ilaver, 3, noResult, none, clear(p1), clear(p2), clear(p3))
+// The name's length arrives by value, as a Fortran caller passes it.
+ROW(xerbla, 3, noResult, none, byValue(p3))

@@ -1,0 +1,81 @@
+// Process-wide dispatch state of libtolm_lapack_link, start-up, the debug log
+// and the binding to the CPU library.
+#pragma once
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+
+#define TOLM_HIDDEN __attribute__((visibility("hidden")))
+#define TOLM_EXPORT __attribute__((visibility("default")))
+#define TOLM_COLD __attribute__((cold, noinline))
+
+namespace tolm {
+
+using GpuStatus = int32_t;
+
+constexpr int cpuLibraryPathSize = 4096;
+
+struct DispatchState {
+  int verbose;
+  FILE* logStream;
+  std::atomic<int> cpuAlways;
+  std::atomic<int> gpuAlways;
+  int ilp64;
+  int gpuUnavailable;
+  void* cpuLibrary;
+  char cpuLibraryPath[cpuLibraryPathSize];
+  pthread_mutex_t initMutex;
+  int logReady;
+  int environmentRead;
+  std::atomic<int> gpuInitDone;
+  std::atomic<int> cpuLibraryTried;
+};
+
+TOLM_HIDDEN extern DispatchState dispatchState;
+
+// One-time work; each runs with initMutex held.
+TOLM_HIDDEN void openDebugLog();
+TOLM_HIDDEN void readDispatchEnvironment();
+TOLM_HIDDEN void loadCrossoverList();
+TOLM_HIDDEN void shutdownAtExit(void*);
+
+TOLM_HIDDEN TOLM_COLD GpuStatus initializeGpuOnce();
+TOLM_HIDDEN TOLM_COLD int loadCpuLibraryOnce();
+TOLM_HIDDEN TOLM_COLD void* lookupCpuSymbol(std::atomic<void*>& slot, const char* routine);
+TOLM_HIDDEN TOLM_COLD void reportMissingSymbol(const char* routine);
+
+// The first call of any routine but lsame starts the library up; every later
+// call returns at once.
+inline GpuStatus initializeGpu() {
+  if (dispatchState.gpuInitDone.load(std::memory_order_acquire)) return 0;
+  return initializeGpuOnce();
+}
+
+// 1 when the CPU library is open, 0 when it is not (after writing why).
+inline int loadCpuLibrary() {
+  if (dispatchState.cpuLibraryTried.load(std::memory_order_acquire) && dispatchState.cpuLibrary != nullptr) return 1;
+  return loadCpuLibraryOnce();
+}
+
+// A routine's cached CPU entry point; null until found.
+using SymbolSlot = std::atomic<void*>;
+
+inline void* resolveSymbol(SymbolSlot& slot, const char* routine) {
+  void* entry = slot.load(std::memory_order_relaxed);
+  if (entry != nullptr) return entry;
+  return lookupCpuSymbol(slot, routine);
+}
+
+// Log writers: one stdio call per line.
+TOLM_HIDDEN TOLM_COLD void logText(const char* line);
+TOLM_HIDDEN TOLM_COLD void logFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+TOLM_HIDDEN TOLM_COLD void logCallLine(const char* routine);
+TOLM_HIDDEN TOLM_COLD void logIssuing(const char* target, const char* reason);
+TOLM_HIDDEN TOLM_COLD void logInfoValue(int32_t value);
+TOLM_HIDDEN TOLM_COLD void logWorkQuery(int32_t value);
+TOLM_HIDDEN TOLM_COLD void logDone();
+
+}  // namespace tolm

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the main build, a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, a ThreadSanitizer run of
+# the concurrent start-up, a bounded fuzzing run of the crossover list
+# parser, and the build with the CUDA toolkit's libraries as needed
+# libraries of libtolm_core.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+"$root/scripts/setup.sh"
+
+echo "== build and test"
+cmake -S "$root" -B "$root/build" -G Ninja -DTOLM_BUILD_TESTS=ON >/dev/null
+ninja -C "$root/build"
+(cd "$root/build" && ctest -j "$jobs" --output-on-failure)
+
+echo "== address and undefined-behaviour sanitizers"
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DTOLM_SANITIZE=address,undefined -DTOLM_BUILD_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=Debug >/dev/null
+ninja -C "$root/build-asan"
+(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=0 ctest -j "$jobs" --output-on-failure -E '^Aliases$')
+
+echo "== thread sanitizer"
+cmake -S "$root" -B "$root/build-tsan" -G Ninja -DTOLM_SANITIZE=thread -DTOLM_BUILD_BENCH=OFF >/dev/null
+ninja -C "$root/build-tsan" tolm_concurrent_startup lapackcpu
+(cd "$root/build-tsan" && ctest -L tsan --output-on-failure)
+
+echo "== fuzzing the crossover list parser"
+fuzz=$root/build/fuzz
+mkdir -p "$fuzz/corpus"
+clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I"$root" \
+  "$root/tests/fuzz_crossover.cpp" "$root/link/dispatch/crossover.cpp" "$root/link/dispatch/state.cpp" \
+  "$root/standins/gpu/gpu_standin.cpp" "$root/status/status_store.cpp" -ldl -o "$fuzz/fuzz_crossover"
+printf 'sgemm=0x100\nspotrf=never\n\nx=1\n' >"$fuzz/corpus/seed"
+"$fuzz/fuzz_crossover" -max_total_time="${TOLM_FUZZ_SECONDS:-30}" -max_len=1024 "$fuzz/corpus" 2>&1 | tail -3
+
+echo "== libtolm_core with the CUDA toolkit's libraries"
+if [[ -d /usr/local/cuda/lib64 ]]; then
+  cmake -S "$root" -B "$root/build-cuda" -G Ninja -DTOLM_WITH_CUDA_LIBS=ON -DTOLM_BUILD_TESTS=OFF \
+    -DTOLM_BUILD_BENCH=OFF >/dev/null
+  ninja -C "$root/build-cuda" tolm_core
+  readelf -d "$root/build-cuda/lib/libtolm_core.so" | grep -q 'libcudart' 
+  readelf -d "$root/build-cuda/lib/libtolm_core.so" | grep -q 'libcublas'
+  cat >"$root/build-cuda/load.c" <<'C'
+#include <dlfcn.h>
+#include <stdio.h>
+int main(int argc, char** argv) {
+  void* h = dlopen(argv[1], RTLD_NOW);
+  if (!h) { puts(dlerror()); return 1; }
+  void (*set)(int) = (void (*)(int))dlsym(h, "tolmSetErrorInfo");
+  int (*get)(void) = (int (*)(void))dlsym(h, "tolmGetErrorInfo");
+  set(-7);
+  return get() == -7 ? 0 : 1;
+}
+C
+  cc "$root/build-cuda/load.c" -ldl -o "$root/build-cuda/load"
+  "$root/build-cuda/load" "$root/build-cuda/lib/libtolm_core.so"
+  echo "libtolm_core needs the CUDA runtime and CUBLAS, and loads"
+else
+  echo "no CUDA toolkit in /usr/local/cuda: skipped"
+fi
+echo "all tests passed"

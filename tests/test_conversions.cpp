@@ -1,0 +1,152 @@
+// The 64-bit integer conversions and the helpers of length expressions.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "link/dispatch/conversions.h"
+#include "link/dispatch/rows.h"
+
+namespace {
+
+TEST(Conversions, NarrowThenWidenRoundTripsEveryLength) {
+  std::mt19937_64 random(7);
+  const int64_t guard = 0x5A5A5A5A5A5A5A5A;
+  for (int32_t n = -1; n <= 70; ++n) {
+    size_t count = n > 0 ? static_cast<size_t>(n) : 0;
+    std::vector<int64_t> values(count);
+    for (auto& v : values) v = static_cast<int32_t>(random());  // values a 32-bit routine can hold
+    std::vector<int64_t> array(count + 3, guard);
+    std::copy(values.begin(), values.end(), array.begin());
+    // Upper halves hold junk on entry: only the lower half counts.
+    for (size_t i = 0; i < count; ++i) array[i] = (array[i] & 0xFFFFFFFF) | (static_cast<int64_t>(i) << 40);
+
+    tolm::narrowIntArray(array.data(), n);
+    std::vector<int32_t> narrow(count);
+    if (count > 0) std::memcpy(narrow.data(), array.data(), count * 4);
+    for (size_t i = 0; i < count; ++i) ASSERT_EQ(narrow[i], static_cast<int32_t>(values[i])) << n << " " << i;
+    for (size_t i = count; i < count + 3; ++i) ASSERT_EQ(array[i], guard) << n;
+
+    tolm::widenIntArray(array.data(), n);
+    for (size_t i = 0; i < count; ++i) ASSERT_EQ(array[i], values[i]) << n << " " << i;
+    for (size_t i = count; i < count + 3; ++i) ASSERT_EQ(array[i], guard) << n;
+  }
+}
+
+TEST(Conversions, ClearHighHalfTakesTheSignAndNeverWritesAnUnchangedValue) {
+  struct Case {
+    int64_t in, out;
+  };
+  const Case cases[] = {{0x7FFFFFFF00000005, 5}, {0x00000000FFFFFFFD, -3}, {-3, -3}, {INT32_MIN, INT32_MIN}};
+  for (const auto& c : cases) {
+    int64_t v = c.in;
+    tolm::clearHighHalf(&v);
+    EXPECT_EQ(v, c.out);
+  }
+  // A read-only value that already holds its 64-bit value is left alone.
+  long page = sysconf(_SC_PAGESIZE);
+  void* mem = mmap(nullptr, static_cast<size_t>(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mem, MAP_FAILED);
+  auto* scalar = static_cast<int64_t*>(mem);
+  scalar[0] = -9;
+  scalar[1] = 12;
+  mprotect(mem, static_cast<size_t>(page), PROT_READ);
+  tolm::clearHighHalf(&scalar[0]);
+  tolm::clearHighHalf(&scalar[1]);
+  EXPECT_EQ(scalar[0], -9);
+  munmap(mem, static_cast<size_t>(page));
+}
+
+TEST(Conversions, FloorLog2) {
+  const int32_t in[] = {0, 1, 2, 3, 4, 1023, 1024, INT_MAX, -1, INT_MIN};
+  const int32_t out[] = {0, 0, 1, 1, 2, 9, 10, 30, 31, 31};
+  for (size_t i = 0; i < std::size(in); ++i) EXPECT_EQ(tolm::floorLog2(in[i]), out[i]) << in[i];
+}
+
+TEST(Conversions, QueryValueTruncatesTowardZero) {
+  struct Case {
+    double v;
+    int32_t printed;
+  };
+  const Case cases[] = {{96.75, 96},
+                        {3.9, 3},
+                        {-3.9, -3},
+                        {1e10, INT_MIN},
+                        {-1e10, INT_MIN},
+                        {2147483647.0, INT_MAX},
+                        {-2147483648.9, INT_MIN},
+                        {std::numeric_limits<double>::quiet_NaN(), INT_MIN},
+                        {std::numeric_limits<double>::infinity(), INT_MIN}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(tolm::queryValue<double>(&c.v), c.printed) << c.v;
+    auto f = static_cast<float>(c.v);
+    if (std::isnan(c.v) || std::fabs(c.v) < 1e6 || std::fabs(c.v) >= 1e10) {
+      EXPECT_EQ(tolm::queryValue<float>(&f), c.printed) << c.v;
+    }
+  }
+}
+
+TEST(Conversions, LengthExpressionsWrapAndNeverTrap) {
+  using namespace tolm::rows;
+  struct Case {
+    int32_t a, b;
+    int32_t sum, product, quotient, absA, mn, log;
+  };
+  const Case cases[] = {
+      {7, 2, 9, 14, 3, 7, 2, 1},
+      {-7, 2, -5, -14, -3, 7, -7, 1},
+      {INT_MAX, 1, INT_MIN, INT_MAX, INT_MAX, INT_MAX, 1, 0},
+      {65536, 65536, 131072, 0, 1, 65536, 65536, 16},
+      {5, 0, 5, 0, 0, 5, 0, 0},                                  // division by zero: the length is 0
+      {INT_MIN, -1, INT_MAX, INT_MIN, 0, INT_MIN, INT_MIN, 31},  // INT_MIN / -1: the length is 0
+  };
+  constexpr auto sum = p1 + p2;
+  constexpr auto product = p1 * p2;
+  constexpr auto quotient = p1 / p2;
+  constexpr auto absolute = abs(p1);
+  constexpr auto smaller = min(p1, p2);
+  constexpr auto levels = floorLog2(p2);
+  constexpr auto chosen = when(p1 > 0 && !(p2 == 0), 3 * p1 - 1, 1);
+  for (const auto& c : cases) {
+    int32_t a = c.a, b = c.b;
+    void* args[] = {&a, &b};
+    Ctx ctx{args, 2, false, false};
+    EXPECT_EQ(lengthOf(sum, ctx), c.sum);
+    EXPECT_EQ(lengthOf(product, ctx), c.product);
+    EXPECT_EQ(lengthOf(quotient, ctx), c.quotient);
+    EXPECT_EQ(lengthOf(absolute, ctx), c.absA);
+    EXPECT_EQ(lengthOf(smaller, ctx), c.mn);
+    EXPECT_EQ(lengthOf(levels, ctx), c.log);
+    EXPECT_EQ(lengthOf(chosen, ctx),
+              c.a > 0 && c.b != 0 ? static_cast<int32_t>(3u * static_cast<uint32_t>(c.a) - 1u) : 1);
+  }
+}
+
+TEST(Conversions, CharacterConditions) {
+  using namespace tolm::rows;
+  constexpr auto isV = upper(p1) == 'V';
+  constexpr auto notAorB = upper(p1).notIn("AB");
+  constexpr auto inNE = upper(p1).in("NE");
+  struct Case {
+    char c;
+    bool v, notAB, ne;
+  };
+  const Case cases[] = {{'V', true, true, false},   {'v', true, true, false}, {'a', false, false, false},
+                        {'B', false, false, false}, {'e', false, true, true}, {'N', false, true, true}};
+  for (const auto& c : cases) {
+    char ch = c.c;
+    void* args[] = {&ch};
+    Ctx ctx{args, 1, false, false};
+    EXPECT_EQ(isV(ctx), c.v) << c.c;
+    EXPECT_EQ(notAorB(ctx), c.notAB) << c.c;
+    EXPECT_EQ(inNE(ctx), c.ne) << c.c;
+  }
+}
+
+}  // namespace

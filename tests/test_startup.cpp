@@ -1,0 +1,283 @@
+// Start-up from the environment, the debug log, GPU initialisation and
+// shutdown, the CPU library binding and the crossover list. Every scenario
+// runs in a fresh process.
+#include <gtest/gtest.h>
+#include <stdio_ext.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "link/dispatch/crossover.h"
+#include "tests/child.h"
+
+extern "C" {
+int64_t tint(void* x);
+int32_t lsame(const char* a, const char* b);
+}
+
+namespace {
+
+using tolmtest::Environment;
+using tolmtest::readFile;
+using tolmtest::runChild;
+using tolmtest::tempPath;
+using tolmtest::writeFile;
+
+const std::string fakePath = FAKE_CPU_PATH;
+const std::string issuing = "tolm info:  issuing to CPU (no GPU function available)\n";
+
+int callOnce() {
+  int32_t k = 0;
+  tint(&k);
+  return 0;
+}
+
+Environment withFake(Environment env) {
+  env.push_back({"TOLM_CPU_LIB", fakePath});
+  return env;
+}
+
+TEST(Startup, VerboseOnlyWhenExactlyOne) {
+  for (const char* value : {"true", "0", "", " 1", "1 ", "01"}) {
+    auto r = runChild(withFake({{"TOLM_VERBOSE", value}}), callOnce);
+    EXPECT_EQ(r.output, "") << "'" << value << "'";
+  }
+  auto r = runChild(withFake({{"TOLM_VERBOSE", "1"}}), callOnce);
+  EXPECT_EQ(r.output,
+            "tolm info:  tint ()\ntolm info:  CPU library is " + fakePath + "\n" + issuing + "tolm info:  done\n");
+}
+
+TEST(Startup, DebugLogFileIsAppendedAndTurnsVerboseOn) {
+  std::string log = tempPath("debug.log");
+  writeFile(log, "earlier line\n");
+  auto r = runChild(withFake({{"TOLM_DEBUG_LOG", log}}), [] {
+    std::printf("to stdout\n");
+    return callOnce();
+  });
+  EXPECT_EQ(r.output, "to stdout\n");
+  EXPECT_EQ(readFile(log), "earlier line\ntolm info:  tint ()\ntolm info:  CPU library is " + fakePath + "\n" +
+                               issuing + "tolm info:  done\n");
+  std::remove(log.c_str());
+}
+
+TEST(Startup, UnwritableDebugLogFallsBackToStdout) {
+  for (const char* path : {"", "/nonexistent/dir/log"}) {
+    auto r = runChild(withFake({{"TOLM_DEBUG_LOG", path}}), callOnce);
+    EXPECT_EQ(r.output, std::string("tolm error: cannot log to '") + path + "', using stdout\n" +
+                            "tolm info:  tint ()\ntolm info:  CPU library is " + fakePath + "\n" + issuing +
+                            "tolm info:  done\n");
+  }
+}
+
+TEST(Startup, StdoutBecomesUnbufferedEvenWithoutLogging) {
+  auto r = runChild(withFake({}), [] {
+    std::fputs("a", stdout);
+    bool bufferedBefore = __fpending(stdout) == 1;
+    callOnce();
+    std::fputs("b", stdout);
+    return bufferedBefore && __fpending(stdout) == 0 ? 0 : 1;
+  });
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(Startup, FailedGpuInitialisation) {
+  auto quiet = runChild(withFake({{"GPU_STANDIN_INIT_STATUS", "3"}}), callOnce);
+  EXPECT_EQ(quiet.output, "");
+  auto verbose = runChild(withFake({{"GPU_STANDIN_INIT_STATUS", "3"}, {"TOLM_VERBOSE", "1"}}), callOnce);
+  EXPECT_EQ(verbose.output,
+            "tolm error: tolmInitialize failed (internal error)\n"
+            "tolm info:  forwarding all calls to CPU\n"
+            "tolm info:  tint ()\ntolm info:  CPU library is " +
+                fakePath + "\n" + issuing + "tolm info:  done\n");
+}
+
+TEST(Startup, ShutdownRunsOnceAtExitOnlyAfterASuccessfulInitialisation) {
+  struct Case {
+    const char* initStatus;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"0", "initialize\nshutdown\n"}, Case{"6", "initialize\n"}}) {
+    std::string trace = tempPath("trace");
+    auto r = runChild(withFake({{"GPU_STANDIN_TRACE", trace}, {"GPU_STANDIN_INIT_STATUS", c.initStatus}}), [] {
+      callOnce();
+      callOnce();
+      std::exit(0);
+      return 0;
+    });
+    EXPECT_EQ(readFile(trace), c.expected) << c.initStatus;
+    std::remove(trace.c_str());
+  }
+}
+
+TEST(Startup, LsameAloneStartsNothing) {
+  std::string trace = tempPath("trace");
+  auto r = runChild({{"GPU_STANDIN_TRACE", trace}, {"TOLM_VERBOSE", "1"}}, [] {
+    int ok = lsame("a", "A") == 1 && lsame("q", "q") == 1 && lsame("a", "b") == 0;
+    std::exit(ok ? 0 : 1);
+    return 0;
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(readFile(trace), "");
+  std::remove(trace.c_str());
+}
+
+TEST(Startup, LsameTable) {
+  struct Case {
+    unsigned char a, b;
+    int32_t same;
+  };
+  const Case cases[] = {{'a', 'A', 1}, {'A', 'a', 1}, {'q', 'q', 1}, {'a', 'b', 0}, {'[', '{', 0},
+                        {233, 201, 0}, {'z', 'Z', 1}, {'@', '`', 0}, {200, 200, 1}};
+  for (const auto& c : cases) {
+    char a[2] = {static_cast<char>(c.a), 0};
+    char b[2] = {static_cast<char>(c.b), 0};
+    EXPECT_EQ(lsame(a, b), c.same) << int(c.a) << " " << int(c.b);
+  }
+}
+
+TEST(Startup, EnvironmentIsReadOnce) {
+  auto r = runChild(withFake({}), [] {
+    callOnce();
+    setenv("TOLM_VERBOSE", "1", 1);
+    setenv("TOLM_ILP64", "1", 1);
+    callOnce();
+    return 0;
+  });
+  EXPECT_EQ(r.output, "");
+}
+
+TEST(Startup, BothAlwaysFlagsConflictAtTheFirstCpuCall) {
+  auto r = runChild(withFake({{"TOLM_CPU_ALWAYS", "1"}, {"TOLM_GPU_ALWAYS", "1"}}), [] {
+    callOnce();
+    callOnce();
+    return 0;
+  });
+  EXPECT_EQ(r.output, "tolm error: both TOLM_CPU_ALWAYS and TOLM_GPU_ALWAYS are set; ignoring both\n");
+}
+
+TEST(Startup, CpuLibraryPathLength) {
+  // 4095 characters reach the loader; 4096 are refused without an open.
+  std::string longest = "/" + std::string(4094, 'x');
+  auto accepted = runChild({{"TOLM_CPU_LIB", longest}}, callOnce);
+  EXPECT_EQ(accepted.output.rfind("tolm error: failed to read '", 0), 0u) << accepted.output;
+  EXPECT_NE(accepted.output.find("File name too long"), std::string::npos);
+  auto refused = runChild({{"TOLM_CPU_LIB", longest + "x"}}, [] {
+    callOnce();
+    return callOnce();
+  });
+  EXPECT_EQ(refused.output,
+            "tolm error: Initialization failed, filename path is too long\n"
+            "tolm error: a previous attempt at initialization failed, cannot continue\n");
+}
+
+// ----------------------------------------------------------- crossover list
+
+std::string parse(const std::string& list) {
+  auto r = runChild({}, [&] {
+    tolm::dispatchState.logStream = stdout;
+    tolm::dispatchState.verbose = 1;
+    FILE* f = fmemopen(const_cast<char*>(list.data()), list.size(), "r");
+    tolm::parseCrossoverList(f);
+    std::fclose(f);
+    std::printf("sgemm=%d spotrf=%d\n", tolm::crossover_sgemm, tolm::crossover_spotrf);
+    return 0;
+  });
+  return r.output;
+}
+
+TEST(CrossoverList, Values) {
+  struct Case {
+    const char* list;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"sgemm=0x100\n", "tolm info:  setting crossover for sgemm to '0x100'\nsgemm=256 spotrf=1024\n"},
+      {"sgemm=012\n", "tolm info:  setting crossover for sgemm to '012'\nsgemm=10 spotrf=1024\n"},
+      {"sgemm= 512\n", "tolm info:  setting crossover for sgemm to ' 512'\nsgemm=512 spotrf=1024\n"},
+      {"sgemm=512abc\n", "tolm info:  setting crossover for sgemm to '512abc'\nsgemm=512 spotrf=1024\n"},
+      {"sgemm=1e6\n", "tolm info:  setting crossover for sgemm to '1e6'\nsgemm=1 spotrf=1024\n"},
+      {"sgemm=never\n", "tolm info:  setting crossover for sgemm to 'never'\nsgemm=-1 spotrf=1024\n"},
+      {"sgemm=4294967297\n", "tolm info:  setting crossover for sgemm to '4294967297'\nsgemm=1 spotrf=1024\n"},
+      {"sgemm=0\n", "tolm error: invalid crossover for 'sgemm' (0)\nsgemm=4194304 spotrf=1024\n"},
+      {"sgemm=-5\n", "tolm error: invalid crossover for 'sgemm' (-5)\nsgemm=4194304 spotrf=1024\n"},
+      {"sgemm=abc\n", "tolm error: invalid crossover for 'sgemm' (abc)\nsgemm=4194304 spotrf=1024\n"},
+      {"sgemm=2147483648\n", "tolm error: invalid crossover for 'sgemm' (2147483648)\nsgemm=4194304 spotrf=1024\n"},
+      // Leading parts of "never" are not the word.
+      {"sgemm=\n", "tolm error: invalid crossover for 'sgemm' ()\nsgemm=4194304 spotrf=1024\n"},
+      {"sgemm=n\n", "tolm error: invalid crossover for 'sgemm' (n)\nsgemm=4194304 spotrf=1024\n"},
+      {"sgemm=nev\n", "tolm error: invalid crossover for 'sgemm' (nev)\nsgemm=4194304 spotrf=1024\n"},
+      // Names are compared whole and case-sensitively; unknown names are silent.
+      {"SGEMM=512\nsgemm =512\nsgemv=100\n", "sgemm=4194304 spotrf=1024\n"},
+      {"sgemm\n", "tolm error: invalid crossover specification: sgemm\nsgemm=4194304 spotrf=1024\n"},
+      {" \nsgemm=300\n",
+       "tolm error: invalid crossover specification:  \n"
+       "tolm info:  setting crossover for sgemm to '300'\nsgemm=300 spotrf=1024\n"},
+      // An empty line ends the list.
+      {"sgemm=300\n\nspotrf=5\n", "tolm info:  setting crossover for sgemm to '300'\nsgemm=300 spotrf=1024\n"},
+      // CR LF line ends: numbers still convert, "never\r" is not "never".
+      {"sgemm=300\r\nspotrf=never\r\n",
+       "tolm info:  setting crossover for sgemm to '300\r'\n"
+       "tolm error: invalid crossover for 'spotrf' (never\r)\nsgemm=300 spotrf=1024\n"},
+      // The last valid line wins; the value may hold further equals signs.
+      {"spotrf=1\nspotrf=x=1\nspotrf=7=x\n",
+       "tolm info:  setting crossover for spotrf to '1'\n"
+       "tolm error: invalid crossover for 'spotrf' (x=1)\n"
+       "tolm info:  setting crossover for spotrf to '7=x'\nsgemm=4194304 spotrf=7\n"},
+      {"spotrf=9", "tolm info:  setting crossover for spotrf to '9'\nsgemm=4194304 spotrf=9\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse(c.list), c.output) << c.list;
+}
+
+TEST(CrossoverList, LongLinesAreReadInPieces) {
+  // 255 characters, then the rest of the line as a line of its own.
+  std::string first = "sgemm=" + std::string(249, '7');
+  std::string output = parse(first + "spotrf=3\n");
+  EXPECT_EQ(output, "tolm error: invalid crossover for 'sgemm' (" + std::string(249, '7') +
+                        ")\n"
+                        "tolm info:  setting crossover for spotrf to '3'\nsgemm=4194304 spotrf=3\n");
+}
+
+TEST(CrossoverList, FileFromTheEnvironment) {
+  std::string list = tempPath("crossover");
+  writeFile(list, "spotrf=1\n");
+  auto r = runChild(withFake({{"TOLM_CROSSOVER_LIST", list}, {"TOLM_VERBOSE", "1"}}), [] {
+    callOnce();
+    std::printf("spotrf=%d\n", tolm::crossover_spotrf);
+    return 0;
+  });
+  EXPECT_EQ(r.output, "tolm info:  parsing crossover list '" + list +
+                          "'\n"
+                          "tolm info:  setting crossover for spotrf to '1'\n"
+                          "tolm info:  tint ()\ntolm info:  CPU library is " +
+                          fakePath + "\n" + issuing + "tolm info:  done\nspotrf=1\n");
+  std::remove(list.c_str());
+}
+
+TEST(CrossoverList, MissingFileIsReportedEvenWithoutAGpu) {
+  auto r =
+      runChild(withFake({{"TOLM_CROSSOVER_LIST", "/nonexistent/list"}, {"GPU_STANDIN_INIT_STATUS", "9"}}), callOnce);
+  EXPECT_EQ(r.output, "tolm error: cannot read crossover list '/nonexistent/list'\n");
+}
+
+TEST(CrossoverList, TableDefaults) {
+  EXPECT_EQ(tolm::crossoverEntryCount, 200);
+  struct Case {
+    const char* name;
+    int32_t threshold;
+  };
+  const Case cases[] = {{"sstebz", 256},     {"ssymv", 512},     {"zunghr", 1024},      {"ztrsm", 262144},
+                        {"dsgesv", 1048576}, {"cgemm", 4194304}, {"zggrqf", 1073741824}};
+  for (const auto& c : cases) {
+    bool found = false;
+    for (const auto& e : tolm::crossoverTable)
+      if (std::string(e.name) == c.name) {
+        found = true;
+        EXPECT_EQ(*e.threshold, c.threshold) << c.name;
+      }
+    EXPECT_TRUE(found) << c.name;
+  }
+}
+
+}  // namespace

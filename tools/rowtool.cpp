@@ -1,0 +1,208 @@
+// Build-time tool: reads every routine row and writes the files derived from
+// them: the link library's aliases and export list, the CPU bridge's entry
+// points, and a description of each row for the tests.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "link/dispatch/rows.h"
+
+namespace tolm::rows {
+
+std::vector<RowDescription>& allRows() {
+  static std::vector<RowDescription> rows;
+  return rows;
+}
+
+int registerRow(const RowDescription& d) {
+  allRows().push_back(d);
+  return 0;
+}
+
+}  // namespace tolm::rows
+
+namespace {
+
+using tolm::rows::ResultKind;
+using tolm::rows::RowDescription;
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::set<std::string> readWords(const std::string& path) {
+  std::set<std::string> words;
+  std::ifstream in(path);
+  std::string w;
+  while (in >> w) words.insert(w);
+  return words;
+}
+
+std::set<std::string> splitComma(const std::string& s) {
+  std::set<std::string> out;
+  std::stringstream ss(s);
+  std::string w;
+  while (std::getline(ss, w, ',')) out.insert(w);
+  return out;
+}
+
+void writeIfChanged(const std::string& path, const std::string& text) {
+  std::ifstream in(path);
+  std::stringstream old;
+  old << in.rdbuf();
+  if (in && old.str() == text) return;
+  std::ofstream(path) << text;
+}
+
+const char* resultName(ResultKind k) {
+  switch (k) {
+    case ResultKind::noResult:
+      return "noResult";
+    case ResultKind::realResult:
+      return "realResult";
+    case ResultKind::integerResult:
+      return "integerResult";
+    case ResultKind::hiddenComplexResult:
+      return "hiddenComplexResult";
+  }
+  return "?";
+}
+
+std::string aliasAsm(const std::string& alias, const std::string& target) {
+  return ".globl " + alias + "\n.type " + alias + ", @function\n" + alias + ":\n\tjmp " + target + "@PLT\n.size " +
+         alias + ", .-" + alias + "\n";
+}
+
+}  // namespace
+
+// rowtool OUTDIR AVAILABLE_SYMBOLS BRIDGE_SKIP
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: rowtool OUTDIR AVAILABLE_SYMBOLS BRIDGE_SKIP\n");
+    return 2;
+  }
+  std::string out = argv[1];
+  std::set<std::string> available = readWords(argv[2]);
+  std::set<std::string> skip = splitComma(argv[3]);
+
+  auto rows = tolm::rows::allRows();
+  std::sort(rows.begin(), rows.end(),
+            [](const RowDescription& a, const RowDescription& b) { return std::string(a.name) < b.name; });
+  for (size_t i = 1; i < rows.size(); ++i) {
+    if (std::string(rows[i].name) == rows[i - 1].name) {
+      std::fprintf(stderr, "rowtool: routine %s has two rows\n", rows[i].name);
+      return 1;
+    }
+  }
+
+  std::vector<std::string> bodies;
+  for (const auto& r : rows) bodies.push_back(r.name);
+  bodies.push_back("lsame");  // computed by the library, exported like a routine
+  std::sort(bodies.begin(), bodies.end());
+
+  // Link library: aliases, version script, list of names.
+  std::string aliases = "\t.text\n";
+  std::string map = "{\n  global:\n";
+  std::vector<std::string> names;
+  for (const auto& b : bodies) {
+    for (const std::string& alias : {b + "_", upper(b), upper(b) + "_"}) {
+      aliases += aliasAsm(alias, b);
+      names.push_back(alias);
+    }
+    names.push_back(b);
+  }
+  std::sort(names.begin(), names.end());
+  for (const auto& n : names) map += "    " + n + ";\n";
+  map += "  local:\n    *;\n};\n";
+  aliases += "\t.section .note.GNU-stack,\"\",@progbits\n";
+  std::string nameList;
+  for (const auto& n : names) nameList += n + "\n";
+  writeIfChanged(out + "/link_aliases.S", aliases);
+  writeIfChanged(out + "/link_exports.map", map);
+  writeIfChanged(out + "/link_exports.txt", nameList);
+
+  // CPU bridge: each routine the system library has, under its lower-case name.
+  std::string bridge = "\t.text\n";
+  std::string complexBridge =
+      "// Complex-valued functions: the result is stored through the address passed first.\n"
+      "#include <complex.h>\n\n";
+  std::string bridgeMap = "{\n  global:\n";
+  std::string bridgeList;
+  for (const auto& r : rows) {
+    std::string n = r.name;
+    if (!available.count(n + "_")) continue;
+    bridgeList += n + "\n";
+    bridgeMap += "    " + n + ";\n";
+    if (skip.count(n)) continue;  // written by hand
+    if (r.result == ResultKind::hiddenComplexResult) {
+      std::string type = n[0] == 'z' ? "double _Complex" : "float _Complex";
+      std::string params, args;
+      for (int k = 2; k <= r.argumentCount; ++k) {
+        params += std::string(k > 2 ? ", " : "") + "void* a" + std::to_string(k);
+        args += std::string(k > 2 ? ", " : "") + "a" + std::to_string(k);
+      }
+      complexBridge += "extern \"C\" " + type + " " + n + "_(" + params + ");\n";
+      complexBridge += "extern \"C\" __attribute__((visibility(\"default\"))) void " + n + "(" + type + "* result" +
+                       (params.empty() ? "" : ", ") + params + ") {\n  *result = " + n + "_(" + args + ");\n}\n\n";
+      continue;
+    }
+    bridge += aliasAsm(n, n + "_");
+  }
+  bridge += "\t.section .note.GNU-stack,\"\",@progbits\n";
+  bridgeMap += "  local:\n    *;\n};\n";
+  writeIfChanged(out + "/cpu_bridge.S", bridge);
+  writeIfChanged(out + "/cpu_bridge_complex.cpp", complexBridge);
+  writeIfChanged(out + "/cpu_bridge.map", bridgeMap);
+  writeIfChanged(out + "/cpu_bridge_exports.txt", bridgeList);
+
+  // One line per row: name count result info | query lengths | query lines |
+  // conversions | cleared | by-value.
+  std::string desc;
+  for (const auto& r : rows) {
+    std::string line = std::string(r.name) + " " + std::to_string(r.argumentCount) + " " + resultName(r.result) + " " +
+                       (r.hasInfo ? "last" : "none") + " |";
+    for (int i = 0; i < r.queryLengthCount; ++i) line += " " + std::to_string(r.queryLengths[i]);
+    line += " |";
+    for (int i = 0; i < r.queryLineCount; ++i)
+      line += " " + std::to_string(std::abs(r.queryLines[i])) + (r.queryLines[i] > 0 ? "r" : "i");
+    line += " |";
+    for (int i = 0; i < r.conversionCount; ++i)
+      line += " " + std::to_string(std::abs(r.conversions[i])) + (r.conversions[i] > 0 ? "" : "w");
+    line += " |";
+    for (int i = 0; i < r.clearedCount; ++i) line += " " + std::to_string(r.cleared[i]);
+    line += " | " + std::to_string(r.byValue) + " " + std::to_string(r.realBytes) + "\n";
+    desc += line;
+  }
+  writeIfChanged(out + "/rows.txt", desc);
+
+  // Test interposer: a body for every row that records which body ran.
+  std::string interpose =
+      "// Bodies of every routine that only record their call; preloaded by the alias test.\n"
+      "#include <cstdint>\n\n"
+      "extern \"C\" {\n__attribute__((visibility(\"default\"))) const char* interposedCall = nullptr;\n}\n\n";
+  for (const auto& r : rows) {
+    std::string n = r.name;
+    std::string params;
+    for (int k = 1; k <= r.argumentCount; ++k)
+      params += std::string(k > 1 ? ", " : "") + (k == r.byValue ? "int32_t" : "void*");
+    std::string type = "void";
+    std::string value;
+    if (r.result == ResultKind::realResult) {
+      type = r.realBytes == 4 ? "float" : "double";
+      value = " return 42.5;";
+    } else if (r.result == ResultKind::integerResult) {
+      type = "int64_t";
+      value = " return 4242;";
+    }
+    interpose += "extern \"C\" __attribute__((visibility(\"default\"))) " + type + " " + n + "(" + params +
+                 ") { interposedCall = \"" + n + "\";" + value + " }\n";
+  }
+  writeIfChanged(out + "/interpose.cpp", interpose);
+  return 0;
+}
