@@ -18,12 +18,15 @@ echo "== address and undefined-behaviour sanitizers"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DTOLM_SANITIZE=address,undefined -DTOLM_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug >/dev/null
 ninja -C "$root/build-asan"
-(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=0 ctest -j "$jobs" --output-on-failure -E '^Aliases$')
+# The sanitizers intercept dlopen, so the loader no longer searches the link
+# library's run path for lapackcpu.so: name its folder explicitly.
+(cd "$root/build-asan" && LD_LIBRARY_PATH="$root/build-asan/lib" ASAN_OPTIONS=detect_leaks=0 \
+  ctest -j "$jobs" --output-on-failure -E '^Aliases$')
 
 echo "== thread sanitizer"
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DTOLM_SANITIZE=thread -DTOLM_BUILD_BENCH=OFF >/dev/null
 ninja -C "$root/build-tsan" tolm_concurrent_startup lapackcpu
-(cd "$root/build-tsan" && ctest -L tsan --output-on-failure)
+(cd "$root/build-tsan" && LD_LIBRARY_PATH="$root/build-tsan/lib" ctest -L tsan --output-on-failure)
 
 echo "== fuzzing the crossover list parser"
 fuzz=$root/build/fuzz

@@ -44,7 +44,10 @@ std::vector<std::string> needed(const std::string& library) {
     if (open == std::string::npos) continue;
     auto a = line.find('[');
     auto b = line.find(']');
-    result.push_back(line.substr(a + 1, b - a - 1));
+    std::string name = line.substr(a + 1, b - a - 1);
+    // A sanitizer build puts its runtime first.
+    if (name.rfind("libasan", 0) == 0 || name.rfind("libubsan", 0) == 0 || name.rfind("libtsan", 0) == 0) continue;
+    result.push_back(name);
   }
   return result;
 }

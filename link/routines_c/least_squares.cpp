@@ -1,0 +1,45 @@
+// Single-precision complex unitary factorizations (QL, RQ, RZ, QR with column
+// pivoting), elementary reflectors and the least squares drivers by singular
+// value decomposition and divide and conquer with their solver kernels.
+#include "link/dispatch/rows.h"
+
+TOLM_PRECISION(float)
+
+namespace {
+// cgelsd: levels of the divide-and-conquer tree over min(M, N).
+constexpr auto mn = min(p1, p2);
+constexpr auto nlvl = when(mn <= 13, 0, floorLog2(mn / 26) + 1);
+// clalsa: levels of its computation tree, floorLog2(N / (SMLSIZ + 1)) + 1, which
+// only means something for SMLSIZ >= 0 and N >= 0.
+constexpr auto levels = floorLog2(p3 / (p2 + 1)) + 1;
+constexpr auto levelsDefined = p2 + 1 > 0 && p3 >= 0;
+}  // namespace
+
+ROW(clatrz, 7, noResult, none)
+ROW(clarfx, 8, noResult, none)
+ROW(clarft, 9, noResult, none)
+ROW(clarzt, 9, noResult, none)
+ROW(clarfb, 15, noResult, none)
+
+ROW(ctzrqf, 6, noResult, last)
+ROW(cgerq2, 7, noResult, last)
+ROW(cungl2, 8, noResult, last)
+ROW(cungr2, 8, noResult, last)
+ROW(cunm2l, 12, noResult, last)
+
+// RWORK holds 5*min(M, N) elements.
+ROW(cgelss, 14, noResult, last, query(p12, real(p11), real(p13, min(p1, p2) > 0)), clear(p10))
+// A workspace query passes a single IWORK element.
+ROW(cgelsd, 15, noResult, last, query(p12, real(p11), real(p13), integer(p14)),
+    convert(p14, when(isQuery, 1, max(3 * mn * nlvl + 11 * mn, 1))), clear(p10))
+ROW(clalsd, 14, noResult, last, clear(p10))
+ROW(clalsa, 26, noResult, last, convert(p12, p3), convert(p17, p3),
+    convert(p18, 2 * p19 * levels, levelsDefined), convert(p20, p19 * levels, levelsDefined),
+    convert(p25, 3 * p3))
+ROW(clals0, 24, noResult, last, convert(p10, p2 + p3 + 1), convert(p12, 2 * p13))
+ROW(cgeqpf, 9, noResult, last, convert(p5, p2))
+ROW(cgeqlf, 8, noResult, last, query(p7, real(p6)))
+ROW(cgeqrfp, 8, noResult, last, query(p7, real(p6)))
+ROW(cungql, 9, noResult, last, query(p8, real(p7)))
+ROW(cunmlq, 13, noResult, last, query(p12, real(p11)))
+ROW(cunmrq, 13, noResult, last, query(p12, real(p11)))

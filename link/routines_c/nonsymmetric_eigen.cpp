@@ -1,0 +1,47 @@
+// More single-precision complex nonsymmetric eigenproblem routines: the Schur
+// and eigenvector drivers for a matrix and a pair, Hessenberg reduction, the QR
+// iteration and its kernels, inverse iteration, reordering, condition numbers,
+// Sylvester equations and the Jacobi-type iteration of the generalized SVD.
+#include "link/dispatch/rows.h"
+
+TOLM_PRECISION(float)
+
+ROW(claqr1, 6, noResult, none)
+
+ROW(cgehd2, 8, noResult, last)
+ROW(cggbak, 11, noResult, last)
+ROW(ctgex2, 13, noResult, last)
+ROW(ctrexc, 9, noResult, last)
+ROW(ctrsyl, 13, noResult, last)
+ROW(ctgexc, 14, noResult, last, clear(p12), clear(p13))
+ROW(ctgsja, 25, noResult, last, clear(p24))
+
+// RWORK holds N elements; BWORK N elements, used only when sorting.
+ROW(cgeesx, 18, noResult, last,
+    query(p15, real(p14), real(p16, p5 > 0), integer(p17, upper(p2) != 'N' && p5 > 0)), clear(p8))
+// RWORK holds 2*N elements.
+ROW(cgeev, 14, noResult, last, query(p12, real(p11), real(p13, p3 > 0)))
+// RWORK holds 8*N elements.
+ROW(cgegv, 17, noResult, last, query(p15, real(p14), real(p16, p3 > 0)))
+ROW(cgehrd, 9, noResult, last, query(p8, real(p7)))
+// RWORK holds 8*N elements.
+ROW(cggev, 17, noResult, last, query(p15, real(p14), real(p16, p3 > 0)))
+// IWORK (N+2 elements) is not used when SENSE is E, BWORK (N elements) not
+// when SENSE is N.
+ROW(cggevx, 29, noResult, last,
+    query(p25, real(p24), real(p26), integer(p27, upper(p4) != 'E' && p5 + 2 > 0),
+          integer(p28, upper(p4) != 'N' && p5 > 0)),
+    convert(p27, p5 + 2, upper(p4) != 'E'), clear(p16), clear(p17))
+// SELECT holds N elements, none for N < 1; IFAILL is used only when SIDE is L
+// or B, IFAILR only when SIDE is R or B.
+ROW(chsein, 19, noResult, last, convert(p4, p5), convert(p17, p13, upper(p1).in("LB")),
+    convert(p18, p13, upper(p1).in("RB")), clear(p14))
+ROW(chseqr, 13, noResult, last, query(p12, real(p11)))
+ROW(claqr0, 15, noResult, last, query(p14, real(p13)), clear(p9), clear(p10))
+ROW(claqr2, 25, noResult, none, query(p25, real(p24)), clear(p13), clear(p14))
+ROW(claqr3, 25, noResult, none, query(p25, real(p24)), clear(p13), clear(p14))
+ROW(claqr4, 15, noResult, last, query(p14, real(p13)), clear(p9), clear(p10))
+// IWORK holds M+N+2 elements.
+ROW(ctgsyl, 22, noResult, last, query(p20, real(p19), integer(p21, p3 + p4 + 2 > 0)))
+// SELECT holds N elements, none for N < 1.
+ROW(ctrsen, 15, noResult, last, query(p14, real(p13)), convert(p3, p4), clear(p10))

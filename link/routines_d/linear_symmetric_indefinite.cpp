@@ -1,0 +1,25 @@
+// Double-precision linear equations with symmetric indefinite matrices, in
+// full and packed storage.
+#include "link/dispatch/rows.h"
+
+TOLM_PRECISION(double)
+
+ROW(dsysv, 11, noResult, last, query(p10, real(p9)), convert(p6, p2))
+// IWORK holds N elements: with N = 0 there is no IWORK(1) to print.
+ROW(dsysvx, 20, noResult, last, query(p18, real(p17), integer(p19, p3 > 0)), convert(p9, p3))
+ROW(dspsv, 8, noResult, last, convert(p5, p2))
+ROW(dspsvx, 17, noResult, last, convert(p7, p3))
+ROW(dsytrf, 8, noResult, last, query(p7, real(p6)), convert(p5, p2))
+ROW(dsytf2, 6, noResult, last, convert(p5, p2))
+ROW(dlasyf, 10, noResult, last, convert(p7, p2), clear(p4))
+ROW(dsptrf, 5, noResult, last, convert(p4, p2))
+ROW(dsytrs, 9, noResult, last, convert(p6, p2))
+ROW(dsptrs, 8, noResult, last, convert(p5, p2))
+ROW(dsytri, 7, noResult, last, convert(p5, p2))
+ROW(dsptri, 6, noResult, last, convert(p4, p2))
+ROW(dsycon, 10, noResult, last, convert(p5, p2))
+ROW(dspcon, 9, noResult, last, convert(p4, p2), convert(p8, p2))
+ROW(dsyrfs, 17, noResult, last, convert(p8, p2))
+ROW(dsprfs, 15, noResult, last, convert(p6, p2))
+
+ROW(dsyequb, 9, noResult, last)
