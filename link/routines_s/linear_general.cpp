@@ -1,0 +1,44 @@
+// Single-precision real linear systems with general, band and tridiagonal
+// matrices.
+#include "link/dispatch/rows.h"
+
+TOLM_PRECISION(float)
+
+ROW(slaqge, 10, noResult, none)
+ROW(slagtm, 12, noResult, none)
+ROW(slaqgb, 12, noResult, none)
+
+ROW(slangt, 5, realResult, none)
+ROW(slange, 6, realResult, none)
+ROW(slangb, 7, realResult, none)
+
+ROW(sgtsv, 8, noResult, last)
+ROW(sgeequ, 10, noResult, last)
+ROW(sgeequb, 10, noResult, last)
+ROW(sgbequ, 12, noResult, last)
+ROW(sgbequb, 12, noResult, last)
+
+ROW(sgbcon, 12, noResult, last, convert(p7, p2), convert(p11, p2))
+ROW(sgbrfs, 19, noResult, last, convert(p10, p2), convert(p18, p2))
+ROW(sgbsv, 10, noResult, last, convert(p7, p1))
+ROW(sgbsvx, 24, noResult, last, convert(p11, p3), convert(p23, p3))
+ROW(sgbtf2, 8, noResult, last, convert(p7, min(p1, p2)))
+ROW(sgbtrf, 8, noResult, last, convert(p7, min(p1, p2)))
+ROW(sgbtrs, 11, noResult, last, convert(p8, p2))
+ROW(sgecon, 9, noResult, last, convert(p8, p2))
+ROW(sgerfs, 17, noResult, last, convert(p8, p2), convert(p16, p2))
+ROW(sgesc2, 7, noResult, none, convert(p5, p1), convert(p6, p1))
+ROW(sgesvx, 22, noResult, last, convert(p9, p3), convert(p21, p3))
+ROW(sgetc2, 6, noResult, last, convert(p4, p1), convert(p5, p1))
+ROW(sgetf2, 6, noResult, last, convert(p5, min(p1, p2)))
+ROW(sgetri, 7, noResult, last, query(p6, real(p5)), convert(p4, p1))
+ROW(sgetrs, 9, noResult, last, convert(p6, p2))
+ROW(sgtcon, 12, noResult, last, convert(p7, p2), convert(p11, p2))
+ROW(sgtrfs, 20, noResult, last, convert(p11, p2), convert(p19, p2))
+ROW(sgtsvx, 22, noResult, last, convert(p12, p3), convert(p21, p3))
+ROW(sgttrf, 7, noResult, last, convert(p6, p1))
+ROW(sgttrs, 11, noResult, last, convert(p8, p2))
+ROW(sgtts2, 10, noResult, none, convert(p8, p2))
+// K2*|INCX| pivots, but never past IPIV's K1 + (K2 - K1)*|INCX| elements.
+ROW(slaswp, 7, noResult, none, convert(p6, min(p5 * abs(p7), p4 + (p5 - p4) * abs(p7))))
+ROW(slatdf, 9, noResult, none, convert(p8, p2), convert(p9, p2))

@@ -1,0 +1,60 @@
+// Single-precision real singular value decomposition, bidiagonal reduction
+// and the bidiagonal divide-and-conquer kernels.
+#include "link/dispatch/rows.h"
+
+TOLM_PRECISION(float)
+
+namespace {
+// Tree levels by which GIVCOL and PERM are sized: floor(log2(N / SMLSIZ)) for
+// slasda, floor(log2(N / (SMLSIZ + 1))) + 1 for slalsa; none for a SMLSIZ or
+// an N the routines reject.
+constexpr auto sdaLevels = when(p2 > 0 && p3 >= 0, floorLog2(p3 / p2), 0);
+constexpr auto lsaLevels = when(p2 + 1 > 0 && p3 >= 0, floorLog2(p3 / (p2 + 1)) + 1, 0);
+}  // namespace
+
+ROW(slas2, 5, noResult, none)
+ROW(slasd5, 7, noResult, none)
+ROW(slasv2, 9, noResult, none)
+ROW(slabrd, 13, noResult, none)
+
+ROW(slasd4, 9, noResult, last)
+ROW(sgebd2, 10, noResult, last)
+ROW(slasd8, 12, noResult, last)
+ROW(sbdsqr, 15, noResult, last)
+ROW(slasdq, 16, noResult, last)
+ROW(sgbbrd, 18, noResult, last)
+
+// IQ is used only for COMPQ P, and its documented size
+// N*(3 + 3*INT(log2(N/26))) is zero or less for N up to 13.
+ROW(sbdsdc, 14, noResult, last, convert(p11, 3 * p3 * (floorLog2(p3 / 26) + 1), upper(p2) == 'P' && p3 > 13),
+    convert(p13, 8 * p3))
+ROW(sgebrd, 11, noResult, last, query(p10, real(p9)))
+// IWORK holds M + 3*N elements, 8*min(M, N) in sgesdd: none to print when
+// that is 0 or less.
+ROW(sgejsv, 19, noResult, last, query(p17, real(p16), integer(p18, p7 + 3 * p8 > 0)), convert(p18, p7 + 3 * p8))
+ROW(sgesdd, 14, noResult, last, query(p12, real(p11), integer(p13, min(p2, p3) > 0)),
+    convert(p13, 8 * min(p2, p3)))
+ROW(sgesvj, 14, noResult, last, query(p13, real(p12)))
+ROW(sgsvj0, 17, noResult, last, query(p16, real(p15)))
+ROW(sgsvj1, 18, noResult, last, query(p17, real(p16)))
+ROW(slals0, 24, noResult, last, convert(p10, p2 + p3 + 1), convert(p12, 2 * p13))
+ROW(slalsa, 26, noResult, last, convert(p12, p3), convert(p17, p3), convert(p18, 2 * p19 * lsaLevels),
+    convert(p20, p19 * lsaLevels), convert(p25, 3 * p3))
+ROW(slalsd, 13, noResult, last, clear(p10))
+ROW(slasd0, 12, noResult, last, convert(p10, 8 * p1))
+ROW(slasd1, 14, noResult, last, convert(p11, p1 + p2 + 1))
+// IDXP and IDX hold NL + NR + 1 elements: nothing to clear when that is 0
+// or less.
+ROW(slasd2, 23, noResult, last, convert(p20, p1 + p2 + 1), convert(p21, p1 + p2 + 1), convert(p22, p1 + p2 + 1),
+    clear(p4), clear(p18, p1 + p2 + 1 > 0), clear(p19, p1 + p2 + 1 > 0))
+ROW(slasd3, 20, noResult, last, convert(p17, p1 + p2 + 1), convert(p18, 4))
+ROW(slasd6, 26, noResult, last, convert(p10, p2 + p3 + 1), convert(p11, p2 + p3 + 1, p1 != 0),
+    convert(p13, 2 * p14, p1 != 0), clear(p12, p1 != 0), clear(p21))
+ROW(slasd7, 27, noResult, last, convert(p18, p2 + p3 + 1), convert(p19, p2 + p3 + 1, p1 != 0),
+    convert(p21, 2 * p22, p1 != 0), clear(p5), clear(p16, p2 + p3 + 1 > 0), clear(p17, p2 + p3 + 1 > 0),
+    clear(p20, p1 != 0))
+// The published 24 arguments, D and E at p5 and p6; GIVPTR and PERM are used
+// only when ICOMPQ is not 0.
+ROW(slasda, 24, noResult, last, convert(p10, when(p1 != 0, p3, 1)), convert(p15, p3, p1 != 0),
+    convert(p16, 2 * p17 * sdaLevels, p1 != 0), convert(p18, p17 * sdaLevels, p1 != 0), convert(p23, 7 * p3))
+ROW(slasdt, 7, noResult, none, convert(p4, p1), convert(p5, p1), convert(p6, p1), clear(p2), clear(p3))

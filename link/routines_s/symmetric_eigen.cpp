@@ -1,0 +1,53 @@
+// Single-precision real symmetric eigenproblem drivers and the reductions
+// under them.
+#include "link/dispatch/rows.h"
+
+TOLM_PRECISION(float)
+
+ROW(slatrd, 9, noResult, none)
+
+ROW(sdisna, 6, noResult, last)
+ROW(sspgst, 6, noResult, last)
+ROW(ssptrd, 7, noResult, last)
+ROW(sstev, 8, noResult, last)
+ROW(ssygs2, 8, noResult, last)
+ROW(ssygst, 8, noResult, last)
+ROW(ssytd2, 8, noResult, last)
+ROW(sspev, 9, noResult, last)
+ROW(ssbev, 11, noResult, last)
+ROW(sspgv, 11, noResult, last)
+ROW(ssbtrd, 12, noResult, last)
+ROW(ssbgst, 13, noResult, last)
+ROW(ssbgv, 14, noResult, last)
+
+ROW(ssbevd, 14, noResult, last, query(lengths(p11, p13), real(p10), integer(p12)), convert(p12, max(p13, 1)))
+// IFAIL of the expert drivers holds N elements and serves JOBZ V only.
+ROW(ssbevx, 22, noResult, last, convert(p21, p4, upper(p1) == 'V'), clear(p15))
+ROW(ssbgvd, 17, noResult, last, query(lengths(p14, p16), real(p13), integer(p15)), convert(p15, max(p16, 1)))
+// IFAIL is output only: for JOBZ V the routine fills M entries, M as returned.
+ROW(ssbgvx, 25, noResult, last, widenOnly(p24, min(max(p18, 0), p4), upper(p1) == 'V' && infoValue >= 0),
+    clear(p18))
+ROW(sspevd, 12, noResult, last, query(lengths(p9, p11), real(p8), integer(p10)), convert(p10, max(p11, 1)))
+ROW(sspevx, 18, noResult, last, convert(p17, p4, upper(p1) == 'V'), clear(p11))
+ROW(sspgvd, 14, noResult, last, query(lengths(p11, p13), real(p10), integer(p12)), convert(p12, max(p13, 1)))
+ROW(sspgvx, 20, noResult, last, convert(p19, p5, upper(p2) == 'V'), clear(p13))
+ROW(sstevd, 11, noResult, last, query(lengths(p8, p10), real(p7), integer(p9)), convert(p9, max(p10, 1)))
+// ISUPPZ is output only and sized by M as returned; a workspace query or a
+// rejected argument returns before M is set.
+ROW(sstevr, 20, noResult, last, query(lengths(p17, p19), real(p16), integer(p18)),
+    widenOnly(p15, 2 * max(min(max(p11, 0), p3), 1), !isQuery && infoValue >= 0),
+    convert(p18, max(p19, 1)), clear(p11))
+ROW(sstevx, 18, noResult, last, convert(p17, p3, upper(p1) == 'V'), clear(p11))
+ROW(ssyev, 9, noResult, last, query(p8, real(p7)))
+ROW(ssyevd, 11, noResult, last, query(lengths(p8, p10), real(p7), integer(p9)), convert(p9, max(p10, 1)))
+ROW(ssyevr, 21, noResult, last, query(lengths(p18, p20), real(p17), integer(p19)),
+    widenOnly(p16, 2 * max(min(max(p12, 0), p4), 1), !isQuery && infoValue >= 0),
+    convert(p19, max(p20, 1)), clear(p12))
+// IWORK holds 5*N elements: none to print when N is 0 or less.
+ROW(ssyevx, 20, noResult, last, query(p17, real(p16), integer(p18, p4 > 0)),
+    convert(p19, p4, upper(p1) == 'V'), clear(p12))
+ROW(ssygv, 12, noResult, last, query(p11, real(p10)))
+ROW(ssygvd, 14, noResult, last, query(lengths(p11, p13), real(p10), integer(p12)), convert(p12, max(p13, 1)))
+ROW(ssygvx, 23, noResult, last, query(p20, real(p19), integer(p21, p5 > 0)),
+    convert(p22, p5, upper(p2) == 'V'), clear(p15))
+ROW(ssytrd, 10, noResult, last, query(p9, real(p8)))
