@@ -12,6 +12,10 @@ mkdir -p "$out"
 for program in "$root"/examples/*.f90; do
   name=$(basename "$program" .f90)
   gfortran -O1 "$program" -o "$out/$name" -L"$build/lib" -ltolm_lapack_link -Wl,-rpath,"$build/lib"
-  echo "== $name (TOLM_VERBOSE=1)"
+  gfortran -O1 -fdefault-integer-8 "$program" -o "$out/$name-ilp64" -L"$build/lib" -ltolm_lapack_link \
+    -Wl,-rpath,"$build/lib"
+  echo "== $name, 32-bit integers (TOLM_VERBOSE=1)"
   TOLM_VERBOSE=1 "$out/$name"
+  echo "== $name, 64-bit integers (TOLM_VERBOSE=1 TOLM_ILP64=1)"
+  TOLM_VERBOSE=1 TOLM_ILP64=1 "$out/$name-ilp64"
 done
