@@ -1,0 +1,47 @@
+// Double-complex Hermitian and complex symmetric indefinite linear systems.
+#include "link/dispatch/rows.h"
+
+TOLM_PRECISION(double)
+
+ROW(zlaqhe, 8, noResult, none)
+ROW(zlaqhp, 7, noResult, none)
+ROW(zlaqsp, 7, noResult, none)
+ROW(zlaqsy, 8, noResult, none)
+
+ROW(zheequb, 9, noResult, last)
+ROW(zsyequb, 9, noResult, last)
+
+ROW(zhecon, 9, noResult, last, convert(p5, p2))
+ROW(zherfs, 17, noResult, last, convert(p8, p2))
+ROW(zhesv, 11, noResult, last, query(p10, real(p9)), convert(p6, p2))
+// RWORK holds N elements: none to show when N is 0.
+ROW(zhesvx, 20, noResult, last, query(p18, real(p17), real(p19, p3 > 0)), convert(p9, p3))
+ROW(zhetf2, 6, noResult, last, convert(p5, p2))
+ROW(zhetrf, 8, noResult, last, query(p7, real(p6)), convert(p5, p2))
+ROW(zhetri, 7, noResult, last, convert(p5, p2))
+ROW(zhetrs, 9, noResult, last, convert(p6, p2))
+ROW(zhpcon, 8, noResult, last, convert(p4, p2))
+ROW(zhprfs, 15, noResult, last, convert(p6, p2))
+ROW(zhpsv, 8, noResult, last, convert(p5, p2))
+ROW(zhpsvx, 17, noResult, last, convert(p7, p3))
+ROW(zhptrf, 5, noResult, last, convert(p4, p2))
+ROW(zhptri, 6, noResult, last, convert(p4, p2))
+ROW(zhptrs, 8, noResult, last, convert(p5, p2))
+ROW(zlahef, 10, noResult, last, convert(p7, p2), clear(p4))
+ROW(zlasyf, 10, noResult, last, convert(p7, p2), clear(p4))
+ROW(zspcon, 8, noResult, last, convert(p4, p2))
+ROW(zsprfs, 15, noResult, last, convert(p6, p2))
+ROW(zspsv, 8, noResult, last, convert(p5, p2))
+ROW(zspsvx, 17, noResult, last, convert(p7, p3))
+ROW(zsptrf, 5, noResult, last, convert(p4, p2))
+ROW(zsptri, 6, noResult, last, convert(p4, p2))
+ROW(zsptrs, 8, noResult, last, convert(p5, p2))
+ROW(zsycon, 9, noResult, last, convert(p5, p2))
+ROW(zsyrfs, 17, noResult, last, convert(p8, p2))
+ROW(zsysv, 11, noResult, last, query(p10, real(p9)), convert(p6, p2))
+// RWORK holds N elements: none to show when N is 0.
+ROW(zsysvx, 20, noResult, last, query(p18, real(p17), real(p19, p3 > 0)), convert(p9, p3))
+ROW(zsytf2, 6, noResult, last, convert(p5, p2))
+ROW(zsytrf, 8, noResult, last, query(p7, real(p6)), convert(p5, p2))
+ROW(zsytri, 7, noResult, last, convert(p5, p2))
+ROW(zsytrs, 9, noResult, last, convert(p6, p2))

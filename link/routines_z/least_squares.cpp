@@ -1,0 +1,34 @@
+// Double-complex linear least squares and the divide-and-conquer bidiagonal
+// solve behind zgelsd.
+#include "link/dispatch/rows.h"
+
+TOLM_PRECISION(double)
+
+namespace {
+// zgelsd: levels of the computation tree for subproblems of at most 25 rows;
+// none for min(M,N) <= 13, as the routine counts them when it sizes IWORK.
+constexpr auto gelsdMn = min(p1, p2);
+constexpr auto gelsdLevels = when(gelsdMn <= 13, 0, floorLog2(gelsdMn / 26) + 1);
+// zlalsa: levels of the tree over N (p3) with subproblems of SMLSIZ (p2) rows;
+// no level count (and no tree array converted) for a meaningless SMLSIZ or N.
+constexpr auto lalsaLevels = when(p2 + 1 > 0 && p3 >= 0, floorLog2(p3 / (p2 + 1)) + 1, 0);
+}  // namespace
+
+ROW(zlalsd, 14, noResult, last, clear(p10))
+
+ROW(zgels, 11, noResult, last, query(p10, real(p9)))
+// A workspace query touches IWORK(1) alone.
+ROW(zgelsd, 15, noResult, last, query(p12, real(p11), real(p13), integer(p14)),
+    convert(p14, when(isQuery, 1, max(3 * gelsdMn * gelsdLevels + 11 * gelsdMn, 1))), clear(p10))
+// RWORK holds 5*min(M,N) elements.
+ROW(zgelss, 14, noResult, last, query(p12, real(p11), real(p13, min(p1, p2) > 0)), clear(p10))
+ROW(zgelsx, 13, noResult, last, convert(p8, p2), clear(p10))
+// RWORK holds 2*N elements.
+ROW(zgelsy, 14, noResult, last, query(p12, real(p11), real(p13, p2 > 0)), convert(p8, p2), clear(p10))
+ROW(zggglm, 13, noResult, last, query(p12, real(p11)))
+ROW(zgglse, 13, noResult, last, query(p12, real(p11)))
+ROW(zggqrf, 12, noResult, last, query(p11, real(p10)))
+ROW(zggrqf, 12, noResult, last, query(p11, real(p10)))
+ROW(zlals0, 24, noResult, last, convert(p10, p2 + p3 + 1), convert(p12, 2 * p13))
+ROW(zlalsa, 26, noResult, last, convert(p12, p3), convert(p17, p3), convert(p18, 2 * p19 * lalsaLevels),
+    convert(p20, p19 * lalsaLevels), convert(p25, 3 * p3))

@@ -1,0 +1,43 @@
+// Double-complex general, band and tridiagonal linear systems.
+#include "link/dispatch/rows.h"
+
+TOLM_PRECISION(double)
+
+ROW(zlagtm, 12, noResult, none)
+ROW(zlaqgb, 12, noResult, none)
+ROW(zlaqge, 10, noResult, none)
+
+ROW(zgbequ, 12, noResult, last)
+ROW(zgbequb, 12, noResult, last)
+ROW(zgecon, 9, noResult, last)
+ROW(zgeequ, 10, noResult, last)
+ROW(zgeequb, 10, noResult, last)
+ROW(zgtsv, 8, noResult, last)
+ROW(zlag2c, 7, noResult, last)
+
+ROW(zcgesv, 14, noResult, last, convert(p5, p1), clear(p13))
+ROW(zgbcon, 12, noResult, last, convert(p7, p2))
+ROW(zgbrfs, 19, noResult, last, convert(p10, p2))
+ROW(zgbsv, 10, noResult, last, convert(p7, p1))
+ROW(zgbsvx, 24, noResult, last, convert(p11, p3))
+ROW(zgbtf2, 8, noResult, last, convert(p7, min(p1, p2)))
+ROW(zgbtrf, 8, noResult, last, convert(p7, min(p1, p2)))
+ROW(zgbtrs, 11, noResult, last, convert(p8, p2))
+ROW(zgerfs, 17, noResult, last, convert(p8, p2))
+ROW(zgesc2, 7, noResult, none, convert(p5, p1), convert(p6, p1))
+ROW(zgesv, 8, noResult, last, convert(p5, p1))
+ROW(zgesvx, 22, noResult, last, convert(p9, p3))
+ROW(zgetc2, 6, noResult, last, convert(p4, p1), convert(p5, p1))
+ROW(zgetf2, 6, noResult, last, convert(p5, min(p1, p2)))
+ROW(zgetrf, 6, noResult, last, convert(p5, min(p1, p2)))
+ROW(zgetri, 7, noResult, last, query(p6, real(p5)), convert(p4, p1))
+ROW(zgetrs, 9, noResult, last, convert(p6, p2))
+ROW(zgtcon, 11, noResult, last, convert(p7, p2))
+ROW(zgtrfs, 20, noResult, last, convert(p11, p2))
+ROW(zgtsvx, 22, noResult, last, convert(p12, p3))
+ROW(zgttrf, 7, noResult, last, convert(p6, p1))
+ROW(zgttrs, 11, noResult, last, convert(p8, p2))
+ROW(zgtts2, 10, noResult, none, convert(p8, p2))
+// IPIV holds K1+(K2-K1)*|INCX| elements, the last one the routine reaches for
+// either sign of INCX; with INCX = 0 or K2 < K1 it does not read IPIV at all.
+ROW(zlaswp, 7, noResult, none, convert(p6, p4 + (p5 - p4) * abs(p7), p7 != 0 && p5 >= p4))
