@@ -2,6 +2,9 @@
 // version query and the two error reporters.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(xerbla_array, 3, noResult, none)

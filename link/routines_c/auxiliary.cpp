@@ -3,6 +3,9 @@
 // scaled sums of squares, column permutation and plane rotations.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(clacgv, 3, noResult, none)

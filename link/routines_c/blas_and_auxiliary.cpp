@@ -3,6 +3,9 @@
 // random vectors.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(crotg, 4, noResult, none)

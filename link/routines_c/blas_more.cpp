@@ -3,6 +3,9 @@
 // products and solves, and the complex symmetric products and updates.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(cgbmv, 13, noResult, none)

@@ -4,6 +4,9 @@
 // numbers and the kernels of divide and conquer and inverse iteration.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(claev2, 7, noResult, none)

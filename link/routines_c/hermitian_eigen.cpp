@@ -4,6 +4,9 @@
 // complex eigenvectors, and the divide-and-conquer merge step.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 namespace {

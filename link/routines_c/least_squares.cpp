@@ -3,6 +3,9 @@
 // value decomposition and divide and conquer with their solver kernels.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 namespace {

@@ -3,6 +3,9 @@
 // and the generalized QR and RQ factorizations.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(cgelsx, 13, noResult, last, convert(p8, p2), clear(p10))

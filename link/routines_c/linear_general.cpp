@@ -3,6 +3,9 @@
 // rectangular full packed form, and complete pivoting.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(claqgb, 12, noResult, none)

@@ -3,6 +3,9 @@
 // the band and expert drivers, equilibration and row interchanges.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(clagtm, 12, noResult, none)

@@ -3,6 +3,9 @@
 // rectangular full packed storage.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(claqhp, 7, noResult, none)

@@ -3,6 +3,9 @@
 // refinement, the simple and expert drivers and equilibration.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(claqhe, 8, noResult, none)

@@ -4,6 +4,9 @@
 // Sylvester equations and the Jacobi-type iteration of the generalized SVD.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(claqr1, 6, noResult, none)

@@ -3,6 +3,9 @@
 // Cholesky factorization with complete pivoting.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(claqhb, 9, noResult, none)

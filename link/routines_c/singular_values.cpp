@@ -3,6 +3,9 @@
 // QR iteration and the generalized SVD with its preprocessing.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(clabrd, 13, noResult, none)

@@ -2,6 +2,9 @@
 // rectangular full packed storage, and the storage conversions to full form.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(chfrk, 10, noResult, none)

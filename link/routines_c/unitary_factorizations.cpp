@@ -3,6 +3,9 @@
 // application of the unitary matrices of factorizations and reductions.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(clarf, 9, noResult, none)

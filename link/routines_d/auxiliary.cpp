@@ -2,6 +2,9 @@
 // matrix copies and scalings, random numbers and NaN tests.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 ROW(dlabad, 2, noResult, none)

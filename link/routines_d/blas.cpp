@@ -1,6 +1,9 @@
 // Double-precision Level 1 and Level 2 BLAS routines without a GPU path.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 ROW(drotg, 4, noResult, none)

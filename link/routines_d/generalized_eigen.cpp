@@ -3,6 +3,9 @@
 // auxiliaries.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 ROW(dlapll, 6, noResult, none)

@@ -3,6 +3,9 @@
 // squares drivers.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 namespace {

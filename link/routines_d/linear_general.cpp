@@ -2,6 +2,9 @@
 // matrices: drivers, factorizations, solves, refinement and their auxiliaries.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 ROW(dlaqge, 10, noResult, none)

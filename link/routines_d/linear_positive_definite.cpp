@@ -3,6 +3,9 @@
 // storage.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 ROW(dpstrf, 9, noResult, last, convert(p5, p2), clear(p6))

@@ -2,6 +2,9 @@
 // full and packed storage.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 ROW(dsysv, 11, noResult, last, query(p10, real(p9)), convert(p6, p2))

@@ -3,6 +3,9 @@
 // eigenvectors, reordering, condition numbers and their auxiliaries.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 ROW(dlaqr1, 8, noResult, none)

@@ -3,6 +3,9 @@
 // kernels of the SVD and of the least squares solver built on it.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 ROW(dlas2, 5, noResult, none)

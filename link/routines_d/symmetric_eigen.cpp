@@ -2,6 +2,9 @@
 // tridiagonal and standard form and the orthogonal matrices of the reduction.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 ROW(dlatrd, 9, noResult, none)

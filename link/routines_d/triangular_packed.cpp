@@ -2,6 +2,9 @@
 // and rectangular full packed storage, and the storage conversions.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 ROW(dtptri, 5, noResult, last)

@@ -3,6 +3,9 @@
 // and conquer, dqds, sorting and the 2-by-2 problem.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 namespace {

@@ -3,6 +3,9 @@
 // scaling and permuting.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(slabad, 2, noResult, none)

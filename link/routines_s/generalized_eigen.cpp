@@ -2,6 +2,9 @@
 // generalized singular value decomposition.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(slapll, 6, noResult, none)

@@ -2,6 +2,9 @@
 // and reflectors, and the linear least-squares drivers.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 namespace {

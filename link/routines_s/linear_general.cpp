@@ -2,6 +2,9 @@
 // matrices.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(slaqge, 10, noResult, none)

@@ -2,6 +2,9 @@
 // symmetric indefinite matrices.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(sptts2, 6, noResult, none)

@@ -1,6 +1,9 @@
 // Single-precision real nonsymmetric eigenproblems and Schur factorization.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(slaqr1, 8, noResult, none)

@@ -2,6 +2,9 @@
 // and the bidiagonal divide-and-conquer kernels.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 namespace {

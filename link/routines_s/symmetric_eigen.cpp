@@ -2,6 +2,9 @@
 // under them.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(slatrd, 9, noResult, none)

@@ -2,6 +2,9 @@
 // routines.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 ROW(ssfrk, 10, noResult, none)

@@ -2,6 +2,9 @@
 // divide and conquer, bisection, relatively robust representations and dqds.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(float)
 
 namespace {

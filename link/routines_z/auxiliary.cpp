@@ -2,6 +2,9 @@
 // condition estimation, copying, scaling and plane rotations.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 ROW(zlacgv, 3, noResult, none)

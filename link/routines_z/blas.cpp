@@ -1,6 +1,9 @@
 // Double-complex BLAS and BLAS-like routines without a GPU path.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 ROW(zaxpy, 6, noResult, none)

@@ -2,6 +2,9 @@
 // tridiagonal eigensolvers with their kernels.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 namespace {

@@ -1,6 +1,9 @@
 // Double-complex Hermitian and complex symmetric indefinite linear systems.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 ROW(zlaqhe, 8, noResult, none)

@@ -2,6 +2,9 @@
 // solve behind zgelsd.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 namespace {

@@ -1,6 +1,9 @@
 // Double-complex general, band and tridiagonal linear systems.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 ROW(zlagtm, 12, noResult, none)

@@ -3,6 +3,9 @@
 // reordering, condition numbers and Sylvester equations.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 ROW(zlahr2, 10, noResult, none)

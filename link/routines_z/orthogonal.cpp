@@ -1,6 +1,9 @@
 // Double-complex orthogonal factorisations, reflectors and the unitary Q.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 ROW(zlarf, 9, noResult, none)

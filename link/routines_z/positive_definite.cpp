@@ -1,6 +1,9 @@
 // Double-complex Hermitian positive definite systems.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 ROW(zlaqhb, 9, noResult, none)

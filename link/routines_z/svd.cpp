@@ -1,6 +1,9 @@
 // Double-complex singular value decompositions and bidiagonal reduction.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 ROW(zlabrd, 13, noResult, none)

@@ -1,6 +1,9 @@
 // Double-complex triangular, packed and rectangular full packed routines.
 #include "link/dispatch/rows.h"
 
+// Rows are laid out as tables.
+// clang-format off
+
 TOLM_PRECISION(double)
 
 ROW(zhfrk, 10, noResult, none)
