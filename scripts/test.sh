@@ -19,9 +19,10 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DTOLM_SANITIZE=address,undefine
   -DCMAKE_BUILD_TYPE=Debug >/dev/null
 ninja -C "$root/build-asan"
 # The sanitizers intercept dlopen, so the loader no longer searches the link
-# library's run path for lapackcpu.so: name its folder explicitly.
+# library's run path for lapackcpu.so: name its folder explicitly. Programs
+# that preload or are not built with the sanitizer runtime stay out.
 (cd "$root/build-asan" && LD_LIBRARY_PATH="$root/build-asan/lib" ASAN_OPTIONS=detect_leaks=0 \
-  ctest -j "$jobs" --output-on-failure -E '^Aliases$')
+  ctest -j "$jobs" --output-on-failure -E '^(Aliases|MainJob\..*)$')
 
 echo "== thread sanitizer"
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DTOLM_SANITIZE=thread -DTOLM_BUILD_BENCH=OFF >/dev/null
