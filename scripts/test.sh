@@ -26,7 +26,7 @@ ninja -C "$root/build-asan"
 
 echo "== thread sanitizer"
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DTOLM_SANITIZE=thread -DTOLM_BUILD_BENCH=OFF >/dev/null
-ninja -C "$root/build-tsan" tolm_concurrent_startup lapackcpu
+ninja -C "$root/build-tsan" tolm_concurrent_startup tolm_concurrent_routing lapackcpu
 (cd "$root/build-tsan" && LD_LIBRARY_PATH="$root/build-tsan/lib" ctest -L tsan --output-on-failure)
 
 echo "== fuzzing the crossover list parser"

@@ -87,6 +87,21 @@ TEST(LibraryFiles, BridgeExportsOnlyRoutinesTheSystemLibraryHas) {
   for (const auto& n : names) EXPECT_NE(n.back(), '_') << n;
 }
 
+TEST(LibraryFiles, FortranBindingsExportTheirEntriesAndAliases) {
+  auto expected = words(tolmtest::readFile(GEN_DIR "/fortran_exports.txt"));
+  EXPECT_EQ(expected.size(), 238u);
+  for (const char* library : {FORTRAN_LIB, PGFORTRAN_LIB}) {
+    EXPECT_EQ(exported(library), expected) << library;
+    auto n = needed(library);
+    ASSERT_GE(n.size(), 2u);
+    EXPECT_EQ(n[0], "libtolm_lapack.so");
+    EXPECT_EQ(n[1], "libtolm_core.so");
+  }
+  for (const char* name : {"TOLM_SGEMM", "tolm_sgemm_", "TOLM_DEVICE_ZHER2K", "tolm_device_zher2k_",
+                           "TOLM_GET_STATUS_STRING", "tolm_get_status_string_", "TOLM_GET_CUBLAS_MINIMUM_VERSION"})
+    EXPECT_TRUE(std::binary_search(expected.begin(), expected.end(), name)) << name;
+}
+
 TEST(LibraryFiles, GpuStandInLeavesTheStatusStoreToTheCore) {
   for (const auto& n : exported(GPU_LIB)) {
     EXPECT_NE(n, "tolmGetLastStatus");

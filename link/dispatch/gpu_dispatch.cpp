@@ -1,0 +1,25 @@
+// Log lines of the GPU dispatcher.
+#include "link/dispatch/gpu_dispatch.h"
+
+namespace tolm::gpu {
+
+void logIssueReason(IssueReason reason) {
+  static const char* const texts[] = {"",
+                                      "tolm not available",
+                                      "configured to always choose CPU",
+                                      "configured to always choose GPU",
+                                      "retrying on GPU error",
+                                      "work query",
+                                      "under threshold",
+                                      "over threshold",
+                                      "excluded by user"};
+  logIssuing(goesToGpu(reason) ? "GPU" : "CPU", texts[reason]);
+}
+
+void logGpuFailure(GpuStatus status) {
+  const char* text = tolmGetStatusString(status);
+  std::fprintf(dispatchState.logStream, "tolm error: %s\n", text != nullptr ? text : "");
+  std::fputs("tolm error: Retrying with CPU\n", dispatchState.logStream);
+}
+
+}  // namespace tolm::gpu

@@ -1,0 +1,398 @@
+// The GPU dispatcher: one body for every GPU-routed routine, driven by rows.
+//
+//   GPU_ROW(name, argumentCount, lapack|blas, gpuFunction, size(pA[, pB[, pC]]), parts...)
+//   GEMV_ROW(name, argumentCount, gpuFunction)
+//
+// The GPU function receives the routine's first arguments, in order, by value;
+// their kinds (character, integer, real, complex, array) come from the GPU
+// function's own parameter types, and so does the call line. LAPACK rows have
+// INFO last and may add query(...) and convert(...) parts (the pivots under
+// ILP64) from the row language of rows.h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "link/dispatch/crossover.h"
+#include "link/dispatch/rows.h"
+#include "standins/gpu/tolm_lapack.h"
+
+namespace tolm::gpu {
+
+using rows::Ctx;
+
+// ------------------------------------------------------------ issue reasons
+enum IssueReason : int {
+  issueGpuUnavailable = 1,
+  issueAlwaysCpu = 2,
+  issueAlwaysGpu = 3,
+  issueRetryAfterGpuError = 4,
+  issueWorkQuery = 5,
+  issueUnderThreshold = 6,
+  issueOverThreshold = 7,
+  issueExcludedByUser = 8,
+};
+
+TOLM_HIDDEN TOLM_COLD void logIssueReason(IssueReason reason);
+TOLM_HIDDEN TOLM_COLD void logGpuFailure(GpuStatus status);
+
+inline bool goesToGpu(IssueReason reason) { return reason == issueAlwaysGpu || reason == issueOverThreshold; }
+
+// --------------------------------------------------------------- size measure
+template <int... K>
+struct Size {
+  static_assert(sizeof...(K) >= 1 && sizeof...(K) <= 3, "one to three dimensions");
+  static constexpr int maxPosition = rows::maxAll({K...});
+  // The exact product of the dimension values.
+  static __int128 measure(void* const* args) { return (static_cast<__int128>(load32(args[K - 1])) * ...); }
+};
+template <int... K>
+constexpr Size<K...> size(rows::Arg<K>...) {
+  return {};
+}
+
+// ----------------------------------------------- arguments of the GPU function
+template <class T>
+inline T gpuArgument(const void* p) {
+  if constexpr (std::is_pointer_v<T>) {
+    return static_cast<T>(const_cast<void*>(p));
+  } else if constexpr (std::is_same_v<T, int>) {
+    return load32(p);
+  } else {
+    T value;  // char, float, double, ComplexSingle, ComplexDouble
+    std::memcpy(&value, p, sizeof value);
+    return value;
+  }
+}
+
+template <class T>
+constexpr const char* formatOf() {
+  if constexpr (std::is_pointer_v<T>)
+    return "%p";
+  else if constexpr (std::is_same_v<T, char>)
+    return "%c";
+  else if constexpr (std::is_same_v<T, int>)
+    return "%d";
+  else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>)
+    return "%f";
+  else
+    return "(%f,%f)";
+}
+
+template <class T>
+inline auto printable(const T& v) {
+  if constexpr (std::is_pointer_v<T>)
+    return std::tuple<const void*>(v);
+  else if constexpr (std::is_same_v<T, char>)
+    return std::tuple<int>(static_cast<unsigned char>(v));
+  else if constexpr (std::is_same_v<T, int>)
+    return std::tuple<int>(v);
+  else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>)
+    return std::tuple<double>(v);
+  else
+    return std::tuple<double, double>(v.real, v.imag);
+}
+
+template <class F>
+struct Signature;
+template <class... Ps>
+struct Signature<GpuStatus (*)(Ps...)> {
+  static constexpr int count = sizeof...(Ps);
+  using Params = std::tuple<Ps...>;
+};
+
+// "tolm info:  name (%c, %d, ...)\n", built at compile time.
+constexpr size_t textLength(const char* s) {
+  size_t n = 0;
+  while (s[n] != '\0') ++n;
+  return n;
+}
+
+template <class... Ps>
+constexpr size_t callFormatLength(const char* name) {
+  size_t n = textLength("tolm info:  ") + textLength(name) + 2 + 2;  // " (" and ")\n"
+  ((n += textLength(formatOf<Ps>()) + 2), ...);
+  return n - 2 + 1;  // no separator after the last; the NUL
+}
+
+template <size_t N>
+struct Text {
+  char data[N];
+};
+
+template <size_t N, class... Ps>
+constexpr Text<N> callFormat(const char* name) {
+  Text<N> t{};
+  size_t at = 0;
+  auto put = [&](const char* s) {
+    for (size_t i = 0; s[i] != '\0'; ++i) t.data[at++] = s[i];
+  };
+  put("tolm info:  ");
+  put(name);
+  put(" (");
+  bool first = true;
+  (
+      [&] {
+        if (!first) put(", ");
+        first = false;
+        put(formatOf<Ps>());
+      }(),
+      ...);
+  put(")\n");
+  t.data[at] = '\0';
+  return t;
+}
+
+// The real type of the precision: that of the first real or complex array.
+template <class T>
+struct RealOfArray {
+  using type = void;
+};
+template <>
+struct RealOfArray<float*> {
+  using type = float;
+};
+template <>
+struct RealOfArray<double*> {
+  using type = double;
+};
+template <>
+struct RealOfArray<ComplexSingle*> {
+  using type = float;
+};
+template <>
+struct RealOfArray<ComplexDouble*> {
+  using type = double;
+};
+template <class Params>
+struct RealOf;
+template <>
+struct RealOf<std::tuple<>> {
+  using type = void;
+};
+template <class P, class... Ps>
+struct RealOf<std::tuple<P, Ps...>> {
+  using type = std::conditional_t<std::is_void_v<typename RealOfArray<P>::type>,
+                                  typename RealOf<std::tuple<Ps...>>::type, typename RealOfArray<P>::type>;
+};
+
+// The gemv routines have no size measure.
+struct NoMeasure {
+  static constexpr int maxPosition = 0;
+  static __int128 measure(void* const*) { return 0; }
+};
+
+// ----------------------------------------------------------------------- rows
+enum class Family { lapack, blas, gemv };
+
+template <Family Kind, int Count, class Gpu, class Measure, class... Parts>
+struct GpuRow {
+  static constexpr Family family = Kind;
+  static constexpr int argumentCount = Count;
+  static constexpr bool hasInfo = Kind == Family::lapack;
+  static constexpr bool hasQuery = ((Parts::kind == rows::PartKind::query) || ...);
+  static constexpr bool hasConversions = ((Parts::kind == rows::PartKind::conversion) || ...);
+  static_assert(Signature<Gpu>::count < Count || Kind != Family::lapack, "INFO is never passed to the GPU");
+  static_assert(Signature<Gpu>::count <= Count, "the GPU function takes the routine's first arguments");
+  static_assert(Measure::maxPosition <= Count);
+  static_assert(((Parts::maxPosition <= Count) && ...), "a part names an argument past the count");
+  using Real = typename RealOf<typename Signature<Gpu>::Params>::type;
+  template <int K>
+  using Param = void*;
+  using Return = void;
+  static __int128 measure(void* const* args) { return Measure::measure(args); }
+
+  const char* name;
+  Gpu function;
+  int32_t* threshold;
+  std::tuple<Parts...> parts;
+
+  template <class F>
+  void each(F&& f) const {
+    std::apply([&](const auto&... part) { (f(part), ...); }, parts);
+  }
+};
+
+template <Family Kind, int Count, class Gpu, class Measure, class... Parts>
+constexpr auto makeGpuRow(const char* name, Gpu function, int32_t* threshold, Measure, Parts... parts) {
+  return GpuRow<Kind, Count, Gpu, Measure, Parts...>{name, function, threshold, std::tuple<Parts...>(parts...)};
+}
+
+// --------------------------------------------------------------------- bodies
+template <const auto& R, class Params, size_t... I>
+inline GpuStatus callGpu(void* const* args, std::index_sequence<I...>) {
+  return R.function(gpuArgument<std::tuple_element_t<I, Params>>(args[I])...);
+}
+
+template <const auto& R, class Params, size_t... I>
+TOLM_COLD void logCallLine(void* const* args, std::index_sequence<I...>) {
+  static constexpr size_t length = callFormatLength<std::tuple_element_t<I, Params>...>(R.name);
+  static constexpr Text<length> format = callFormat<length, std::tuple_element_t<I, Params>...>(R.name);
+  auto values = std::tuple_cat(printable(gpuArgument<std::tuple_element_t<I, Params>>(args[I]))...);
+  std::apply([&](auto... v) { std::fprintf(dispatchState.logStream, format.data, v...); }, values);
+}
+
+inline void setInfo(void* info, int32_t value) {
+  if (dispatchState.ilp64) {
+    int64_t wide = value;
+    std::memcpy(info, &wide, sizeof wide);
+  } else {
+    std::memcpy(info, &value, sizeof value);
+  }
+}
+
+template <size_t>
+using Address = void*;
+
+template <const auto& R>
+__attribute__((always_inline)) inline void dispatch(void* const* args) {
+  using RowType = std::remove_cvref_t<decltype(R)>;
+  using Sig = Signature<decltype(R.function)>;
+  using Params = typename Sig::Params;
+  constexpr int count = RowType::argumentCount;
+  constexpr auto gpuArguments = std::make_index_sequence<Sig::count>();
+  DispatchState& s = dispatchState;
+
+  initializeGpu();
+  if (s.verbose) logCallLine<R, Params>(args, gpuArguments);
+
+  if constexpr (RowType::family == Family::gemv) {
+    IssueReason reason = s.gpuUnavailable ? issueGpuUnavailable : issueExcludedByUser;
+    if (s.verbose) logIssueReason(reason);
+    if (!loadCpuLibrary()) return;
+    void* entry = resolveSymbol(rows::symbolSlot<R>, R.name);
+    if (entry == nullptr) return;
+    reinterpret_cast<void (*)(void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*)>(entry)(
+        args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7], args[8], args[9], args[10]);
+    if (s.verbose) logDone();
+    return;
+  } else {
+    constexpr bool lapack = RowType::family == Family::lapack;
+    void* info = args[count - 1];
+    if constexpr (lapack) setInfo(info, 0);
+    bool query = false;
+    if constexpr (RowType::hasQuery) {
+      R.each([&](const auto& part) {
+        if constexpr (std::remove_cvref_t<decltype(part)>::kind == rows::PartKind::query)
+          query = query || part.isQuery(args);
+      });
+    }
+    const Ctx ctx{args, count, query, false};
+    const bool never = *R.threshold == thresholdNever;
+    bool retry = false;
+    const bool wide = s.ilp64 != 0;
+    if constexpr (RowType::hasConversions)
+      if (wide)
+        R.each([&](const auto& part) {
+          if constexpr (std::remove_cvref_t<decltype(part)>::kind == rows::PartKind::conversion) part.before(ctx);
+        });
+
+    for (;;) {
+      IssueReason reason;
+      if (s.gpuUnavailable)
+        reason = issueGpuUnavailable;
+      else if (retry)
+        reason = issueRetryAfterGpuError;
+      else if (query)
+        reason = issueWorkQuery;
+      else if (never)
+        reason = issueExcludedByUser;
+      else if (s.cpuAlways.load(std::memory_order_relaxed))
+        reason = issueAlwaysCpu;
+      else if (s.gpuAlways.load(std::memory_order_relaxed))
+        reason = issueAlwaysGpu;
+      else if (RowType::measure(args) >= *R.threshold)
+        reason = issueOverThreshold;
+      else
+        reason = issueUnderThreshold;
+      if (s.verbose) logIssueReason(reason);
+
+      if (goesToGpu(reason)) {
+        GpuStatus status = callGpu<R, Params>(args, gpuArguments);
+        if (status == 0) {
+          if constexpr (lapack) setInfo(info, 0);
+          break;
+        }
+        if (lapack && (status == 7 || status == 8)) {
+          storeInfo(info, tolmGetErrorInfo());
+          break;
+        }
+        logGpuFailure(status);
+        retry = true;
+        continue;
+      }
+
+      if (!loadCpuLibrary()) return;
+      void* entry = resolveSymbol(rows::symbolSlot<R>, R.name);
+      if (entry == nullptr) return;
+      [&]<size_t... I>(std::index_sequence<I...>) { reinterpret_cast<void (*)(Address<I>...)>(entry)(args[I]...); }
+      (std::make_index_sequence<count>());
+      if constexpr (lapack) {
+        storeInfo(info, load32(info));
+        if constexpr (RowType::hasQuery) {
+          if (query && s.verbose)
+            R.each([&](const auto& part) {
+              if constexpr (std::remove_cvref_t<decltype(part)>::kind == rows::PartKind::query)
+                part.template print<typename RowType::Real>(ctx);
+            });
+        }
+      }
+      break;
+    }
+
+    if constexpr (RowType::hasConversions)
+      if (wide)
+        R.each([&](const auto& part) {
+          if constexpr (std::remove_cvref_t<decltype(part)>::kind == rows::PartKind::conversion) part.after(ctx);
+        });
+    if (s.verbose) logDone();
+  }
+}
+
+template <class RowType>
+rows::RowDescription describe(const RowType& row) {
+  rows::RowDescription d{};
+  d.name = row.name;
+  d.argumentCount = RowType::argumentCount;
+  d.result = rows::ResultKind::noResult;
+  d.hasInfo = RowType::hasInfo;
+  d.realBytes = static_cast<int>(sizeof(typename RowType::Real));
+  row.each([&](const auto& part) { rows::describePart(d, part); });
+  return d;
+}
+
+}  // namespace tolm::gpu
+
+#define GPU_ROW(name, count, kind, function, measure, ...)                                                \
+  namespace {                                                                                             \
+  constexpr auto tolmRow_##name = ::tolm::gpu::makeGpuRow<::tolm::gpu::Family::kind, count>(              \
+      #name, TOLM_GPU_FUNCTION(function), &::tolm::crossover_##name, measure __VA_OPT__(, ) __VA_ARGS__); \
+  }                                                                                                       \
+  TOLM_GPU_ROW_EMIT(name, count)
+
+#define GEMV_ROW(name, count, function)                                                                            \
+  namespace {                                                                                                      \
+  constexpr auto tolmRow_##name = ::tolm::gpu::makeGpuRow<::tolm::gpu::Family::gemv, count>(                       \
+      #name, static_cast<decltype(&function)>(nullptr), static_cast<int32_t*>(nullptr), ::tolm::gpu::NoMeasure{}); \
+  }                                                                                                                \
+  TOLM_GPU_ROW_EMIT(name, count)
+
+#ifdef TOLM_ROW_LISTING
+// The listing needs only the function's type.
+#define TOLM_GPU_FUNCTION(function) static_cast<decltype(&function)>(nullptr)
+#define TOLM_GPU_ROW_EMIT(name, count)                                                            \
+  namespace {                                                                                     \
+  const int tolmListed_##name = ::tolm::rows::registerRow(::tolm::gpu::describe(tolmRow_##name)); \
+  }
+#else
+#define TOLM_GPU_FUNCTION(function) &function
+#define TOLM_GPU_ROW_EMIT(name, count)                                    \
+  extern "C" TOLM_EXPORT void name(TOLM_PARAMS_##count(tolmRow_##name)) { \
+    void* const args[] = {TOLM_ARGS_##count};                             \
+    ::tolm::gpu::dispatch<tolmRow_##name>(args);                          \
+  }
+#endif
