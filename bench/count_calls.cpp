@@ -8,14 +8,30 @@
 #include <cstdlib>
 #include <cstring>
 
+// ssymv on a 1 x 1 matrix: a GPU-routed routine under its threshold.
+void symvCalls(void* f, long calls) {
+  using Symv = void (*)(const char*, const void*, const void*, const void*, const void*, const void*, const void*,
+                        const void*, void*, const void*);
+  auto symv = reinterpret_cast<Symv>(f);
+  int32_t n = 1, one = 1;
+  float alpha = 1, beta = 0, a = 2, x = 3, y = 0;
+  symv("U", &n, &alpha, &a, &n, &x, &one, &beta, &y, &one);  // the first call starts the library up
+  for (long i = 0; i < calls; ++i) symv("U", &n, &alpha, &a, &n, &x, &one, &beta, &y, &one);
+}
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s link|direct CALLS\n", argv[0]);
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s forwarder|routed link|direct CALLS\n", argv[0]);
     return 2;
   }
-  bool link = std::strcmp(argv[1], "link") == 0;
-  long calls = std::strtol(argv[2], nullptr, 10);
+  bool routed = std::strcmp(argv[1], "routed") == 0;
+  bool link = std::strcmp(argv[2], "link") == 0;
+  long calls = std::strtol(argv[3], nullptr, 10);
   void* handle = dlopen(link ? LINK_LIB : BRIDGE_LIB, RTLD_NOW | RTLD_LOCAL);
+  if (routed) {
+    symvCalls(dlsym(handle, link ? "ssymv_" : "ssymv"), calls);
+    return 0;
+  }
   auto f = reinterpret_cast<int64_t (*)(const void*)>(dlsym(handle, link ? "ilauplo_" : "ilauplo"));
   const char uplo = 'U';
   volatile int64_t sink = f(&uplo);  // the first call starts the library up

@@ -25,6 +25,13 @@ namespace tolm::gpu {
 
 using rows::Ctx;
 
+// Argument I of the call; the compiler keeps the parameters in registers.
+template <size_t I, class... P>
+__attribute__((always_inline)) inline void* nth(P... p) {
+  void* const all[] = {p...};
+  return all[I];
+}
+
 // ------------------------------------------------------------ issue reasons
 enum IssueReason : int {
   issueGpuUnavailable = 1,
@@ -48,7 +55,10 @@ struct Size {
   static_assert(sizeof...(K) >= 1 && sizeof...(K) <= 3, "one to three dimensions");
   static constexpr int maxPosition = rows::maxAll({K...});
   // The exact product of the dimension values.
-  static __int128 measure(void* const* args) { return (static_cast<__int128>(load32(args[K - 1])) * ...); }
+  template <class... P>
+  static __int128 measure(P... p) {
+    return (static_cast<__int128>(load32(nth<K - 1>(p...))) * ...);
+  }
 };
 template <int... K>
 constexpr Size<K...> size(rows::Arg<K>...) {
@@ -183,7 +193,10 @@ struct RealOf<std::tuple<P, Ps...>> {
 // The gemv routines have no size measure.
 struct NoMeasure {
   static constexpr int maxPosition = 0;
-  static __int128 measure(void* const*) { return 0; }
+  template <class... P>
+  static __int128 measure(P...) {
+    return 0;
+  }
 };
 
 // ----------------------------------------------------------------------- rows
@@ -204,7 +217,10 @@ struct GpuRow {
   template <int K>
   using Param = void*;
   using Return = void;
-  static __int128 measure(void* const* args) { return Measure::measure(args); }
+  template <class... P>
+  static __int128 measure(P... p) {
+    return Measure::measure(p...);
+  }
 
   const char* name;
   Gpu function;
@@ -223,9 +239,9 @@ constexpr auto makeGpuRow(const char* name, Gpu function, int32_t* threshold, Me
 }
 
 // --------------------------------------------------------------------- bodies
-template <const auto& R, class Params, size_t... I>
-inline GpuStatus callGpu(void* const* args, std::index_sequence<I...>) {
-  return R.function(gpuArgument<std::tuple_element_t<I, Params>>(args[I])...);
+template <const auto& R, class Params, size_t... I, class... P>
+__attribute__((always_inline)) inline GpuStatus callGpu(std::index_sequence<I...>, P... p) {
+  return R.function(gpuArgument<std::tuple_element_t<I, Params>>(nth<I>(p...))...);
 }
 
 template <const auto& R, class Params, size_t... I>
@@ -245,51 +261,60 @@ inline void setInfo(void* info, int32_t value) {
   }
 }
 
-template <size_t>
-using Address = void*;
+template <class Part>
+constexpr bool isQueryPart = Part::kind == rows::PartKind::query;
+template <class Part>
+constexpr bool isConversionPart = Part::kind == rows::PartKind::conversion;
 
-template <const auto& R>
-__attribute__((always_inline)) inline void dispatch(void* const* args) {
+template <const auto& R, class... P>
+__attribute__((noinline)) void dispatchFull(P... p) {
   using RowType = std::remove_cvref_t<decltype(R)>;
   using Sig = Signature<decltype(R.function)>;
   using Params = typename Sig::Params;
   constexpr int count = RowType::argumentCount;
+  static_assert(sizeof...(P) == count);
   constexpr auto gpuArguments = std::make_index_sequence<Sig::count>();
   DispatchState& s = dispatchState;
 
   initializeGpu();
-  if (s.verbose) logCallLine<R, Params>(args, gpuArguments);
+  const bool verbose = s.verbose != 0;
+  if (verbose) {
+    void* const args[] = {p...};
+    logCallLine<R, Params>(args, gpuArguments);
+  }
 
   if constexpr (RowType::family == Family::gemv) {
     IssueReason reason = s.gpuUnavailable ? issueGpuUnavailable : issueExcludedByUser;
-    if (s.verbose) logIssueReason(reason);
+    if (verbose) logIssueReason(reason);
     if (!loadCpuLibrary()) return;
     void* entry = resolveSymbol(rows::symbolSlot<R>, R.name);
     if (entry == nullptr) return;
-    reinterpret_cast<void (*)(void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*)>(entry)(
-        args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7], args[8], args[9], args[10]);
-    if (s.verbose) logDone();
+    reinterpret_cast<void (*)(P...)>(entry)(p...);
+    if (verbose) logDone();
     return;
   } else {
     constexpr bool lapack = RowType::family == Family::lapack;
-    void* info = args[count - 1];
+    void* info = nth<count - 1>(p...);
     if constexpr (lapack) setInfo(info, 0);
     bool query = false;
     if constexpr (RowType::hasQuery) {
+      void* const args[] = {p...};
       R.each([&](const auto& part) {
-        if constexpr (std::remove_cvref_t<decltype(part)>::kind == rows::PartKind::query)
-          query = query || part.isQuery(args);
+        if constexpr (isQueryPart<std::remove_cvref_t<decltype(part)>>) query = query || part.isQuery(args);
       });
     }
-    const Ctx ctx{args, count, query, false};
     const bool never = *R.threshold == thresholdNever;
     bool retry = false;
     const bool wide = s.ilp64 != 0;
-    if constexpr (RowType::hasConversions)
-      if (wide)
+    if constexpr (RowType::hasConversions) {
+      if (wide) {
+        void* const args[] = {p...};
+        const Ctx ctx{args, count, query, false};
         R.each([&](const auto& part) {
-          if constexpr (std::remove_cvref_t<decltype(part)>::kind == rows::PartKind::conversion) part.before(ctx);
+          if constexpr (isConversionPart<std::remove_cvref_t<decltype(part)>>) part.before(ctx);
         });
+      }
+    }
 
     for (;;) {
       IssueReason reason;
@@ -305,14 +330,14 @@ __attribute__((always_inline)) inline void dispatch(void* const* args) {
         reason = issueAlwaysCpu;
       else if (s.gpuAlways.load(std::memory_order_relaxed))
         reason = issueAlwaysGpu;
-      else if (RowType::measure(args) >= *R.threshold)
+      else if (RowType::measure(p...) >= *R.threshold)
         reason = issueOverThreshold;
       else
         reason = issueUnderThreshold;
-      if (s.verbose) logIssueReason(reason);
+      if (verbose) logIssueReason(reason);
 
       if (goesToGpu(reason)) {
-        GpuStatus status = callGpu<R, Params>(args, gpuArguments);
+        GpuStatus status = callGpu<R, Params>(gpuArguments, p...);
         if (status == 0) {
           if constexpr (lapack) setInfo(info, 0);
           break;
@@ -329,28 +354,53 @@ __attribute__((always_inline)) inline void dispatch(void* const* args) {
       if (!loadCpuLibrary()) return;
       void* entry = resolveSymbol(rows::symbolSlot<R>, R.name);
       if (entry == nullptr) return;
-      [&]<size_t... I>(std::index_sequence<I...>) { reinterpret_cast<void (*)(Address<I>...)>(entry)(args[I]...); }
-      (std::make_index_sequence<count>());
+      reinterpret_cast<void (*)(P...)>(entry)(p...);
       if constexpr (lapack) {
         storeInfo(info, load32(info));
         if constexpr (RowType::hasQuery) {
-          if (query && s.verbose)
+          if (query && verbose) {
+            void* const args[] = {p...};
+            const Ctx ctx{args, count, query, false};
             R.each([&](const auto& part) {
-              if constexpr (std::remove_cvref_t<decltype(part)>::kind == rows::PartKind::query)
+              if constexpr (isQueryPart<std::remove_cvref_t<decltype(part)>>)
                 part.template print<typename RowType::Real>(ctx);
             });
+          }
         }
       }
       break;
     }
 
-    if constexpr (RowType::hasConversions)
-      if (wide)
+    if constexpr (RowType::hasConversions) {
+      if (wide) {
+        void* const args[] = {p...};
+        const Ctx ctx{args, count, query, false};
         R.each([&](const auto& part) {
-          if constexpr (std::remove_cvref_t<decltype(part)>::kind == rows::PartKind::conversion) part.after(ctx);
+          if constexpr (isConversionPart<std::remove_cvref_t<decltype(part)>>) part.after(ctx);
         });
-    if (s.verbose) logDone();
+      }
+    }
+    if (verbose) logDone();
   }
+}
+
+// The exported body. A BLAS call that goes to the CPU with nothing logged
+// goes straight there; everything else takes the full form.
+template <const auto& R, class... P>
+__attribute__((always_inline)) inline void dispatch(P... p) {
+  using RowType = std::remove_cvref_t<decltype(R)>;
+  if constexpr (RowType::family != Family::lapack) {
+    if (void* entry = quietCpuEntry(rows::symbolSlot<R>, false)) {
+      const DispatchState& s = dispatchState;
+      bool cpu = true;
+      if constexpr (RowType::family == Family::blas) {
+        cpu = s.gpuUnavailable || *R.threshold == thresholdNever || s.cpuAlways.load(std::memory_order_relaxed) ||
+              (!s.gpuAlways.load(std::memory_order_relaxed) && RowType::measure(p...) < *R.threshold);
+      }
+      if (cpu) return reinterpret_cast<void (*)(P...)>(entry)(p...);
+    }
+  }
+  dispatchFull<R>(p...);
 }
 
 template <class RowType>
@@ -367,11 +417,11 @@ rows::RowDescription describe(const RowType& row) {
 
 }  // namespace tolm::gpu
 
-#define GPU_ROW(name, count, kind, function, measure, ...)                                                \
-  namespace {                                                                                             \
-  constexpr auto tolmRow_##name = ::tolm::gpu::makeGpuRow<::tolm::gpu::Family::kind, count>(              \
-      #name, TOLM_GPU_FUNCTION(function), &::tolm::crossover_##name, measure __VA_OPT__(, ) __VA_ARGS__); \
-  }                                                                                                       \
+#define GPU_ROW(name, count, kind, function, measure, ...)                                               \
+  namespace {                                                                                            \
+  constexpr auto tolmRow_##name = ::tolm::gpu::makeGpuRow<::tolm::gpu::Family::kind, count>(             \
+      #name, TOLM_GPU_FUNCTION(function), TOLM_GPU_THRESHOLD(name), measure __VA_OPT__(, ) __VA_ARGS__); \
+  }                                                                                                      \
   TOLM_GPU_ROW_EMIT(name, count)
 
 #define GEMV_ROW(name, count, function)                                                                            \
@@ -384,15 +434,16 @@ rows::RowDescription describe(const RowType& row) {
 #ifdef TOLM_ROW_LISTING
 // The listing needs only the function's type.
 #define TOLM_GPU_FUNCTION(function) static_cast<decltype(&function)>(nullptr)
+#define TOLM_GPU_THRESHOLD(name) static_cast<int32_t*>(nullptr)
 #define TOLM_GPU_ROW_EMIT(name, count)                                                            \
   namespace {                                                                                     \
   const int tolmListed_##name = ::tolm::rows::registerRow(::tolm::gpu::describe(tolmRow_##name)); \
   }
 #else
 #define TOLM_GPU_FUNCTION(function) &function
+#define TOLM_GPU_THRESHOLD(name) &::tolm::crossover_##name
 #define TOLM_GPU_ROW_EMIT(name, count)                                    \
   extern "C" TOLM_EXPORT void name(TOLM_PARAMS_##count(tolmRow_##name)) { \
-    void* const args[] = {TOLM_ARGS_##count};                             \
-    ::tolm::gpu::dispatch<tolmRow_##name>(args);                          \
+    ::tolm::gpu::dispatch<tolmRow_##name>(TOLM_ARGS_##count);             \
   }
 #endif

@@ -586,7 +586,7 @@ constinit SymbolSlot symbolSlot{nullptr};
 
 // The CPU forwarder: one body for every row.
 template <const auto& R, class... P>
-__attribute__((always_inline)) inline auto forward(P... p) {
+__attribute__((noinline)) auto forwardFull(P... p) {
   using RowType = std::remove_cvref_t<decltype(R)>;
   using Return = typename RowType::Return;
   using CpuReturn = typename RowType::CpuReturn;
@@ -601,12 +601,14 @@ __attribute__((always_inline)) inline auto forward(P... p) {
   void* entry = resolveSymbol(symbolSlot<R>, R.name);
   if (entry == nullptr) return Return();
 
+  auto call = reinterpret_cast<CpuReturn (*)(P...)>(entry);
+  const bool wide = s.ilp64 != 0;
+
   bool query = false;
   if constexpr (RowType::hasQuery) {
     void* const args[] = {asAddress(p)...};
     query = R.isQuery(args);
   }
-  const bool wide = s.ilp64 != 0;
   if constexpr (RowType::hasConversions) {
     if (wide) {
       void* const args[] = {asAddress(p)...};
@@ -614,7 +616,6 @@ __attribute__((always_inline)) inline auto forward(P... p) {
     }
   }
 
-  auto call = reinterpret_cast<CpuReturn (*)(P...)>(entry);
   auto finish = [&] {
     if constexpr (RowType::hasInfo) {
       void* info = lastOf(p...);
@@ -644,6 +645,23 @@ __attribute__((always_inline)) inline auto forward(P... p) {
     finish();
     return static_cast<Return>(value);
   }
+}
+
+// The exported body: straight to the CPU routine when nothing is to be done
+// around the call, else the full form.
+template <const auto& R, class... P>
+__attribute__((always_inline)) inline auto forward(P... p) {
+  using RowType = std::remove_cvref_t<decltype(R)>;
+  using Return = typename RowType::Return;
+  using CpuReturn = typename RowType::CpuReturn;
+  if (void* entry = quietCpuEntry(symbolSlot<R>, RowType::hasInfo || RowType::hasConversions)) {
+    auto call = reinterpret_cast<CpuReturn (*)(P...)>(entry);
+    if constexpr (std::is_void_v<CpuReturn>)
+      return call(p...);
+    else
+      return static_cast<Return>(call(p...));
+  }
+  return forwardFull<R>(p...);
 }
 
 // Describes a row for the build's listings and the row checks.

@@ -69,6 +69,18 @@ inline void* resolveSymbol(SymbolSlot& slot, const char* routine) {
   return lookupCpuSymbol(slot, routine);
 }
 
+// The routine's CPU entry point when a call can go straight to it: the
+// library is started, the CPU library open and the entry point known, and
+// neither the log nor 64-bit integers (when they matter) ask for anything
+// around the call. Null otherwise: the full form then runs.
+inline void* quietCpuEntry(SymbolSlot& slot, bool integersMatter) {
+  const DispatchState& s = dispatchState;
+  if (!s.gpuInitDone.load(std::memory_order_acquire)) return nullptr;
+  if (s.verbose != 0 || (integersMatter && s.ilp64 != 0)) return nullptr;
+  if (!s.cpuLibraryTried.load(std::memory_order_acquire) || s.cpuLibrary == nullptr) return nullptr;
+  return slot.load(std::memory_order_relaxed);
+}
+
 // Log writers: one stdio call per line.
 TOLM_HIDDEN TOLM_COLD void logText(const char* line);
 TOLM_HIDDEN TOLM_COLD void logFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
