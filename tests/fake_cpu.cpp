@@ -85,3 +85,13 @@ FAKE_EXPORT void tselect(const char* howmny, const int32_t* n, int32_t* select, 
   if (*howmny != 'A') see(select, *n);
   *info = control.info;
 }
+
+// Routines named after real ones, for tests that open this library as the CPU
+// library in place of the bridge.
+FAKE_EXPORT void dgetri(const int32_t* n, double*, const int32_t*, int32_t* ipiv, double* work, const int32_t*,
+                        int32_t* info) {
+  ++control.calls;
+  see(ipiv, *n);
+  work[0] = control.workValue;
+  *info = control.info;
+}
