@@ -159,25 +159,9 @@ constexpr Text<N> callFormat(const char* name) {
 
 // The real type of the precision: that of the first real or complex array.
 template <class T>
-struct RealOfArray {
-  using type = void;
-};
-template <>
-struct RealOfArray<float*> {
-  using type = float;
-};
-template <>
-struct RealOfArray<double*> {
-  using type = double;
-};
-template <>
-struct RealOfArray<ComplexSingle*> {
-  using type = float;
-};
-template <>
-struct RealOfArray<ComplexDouble*> {
-  using type = double;
-};
+using RealOfArray = std::conditional_t<
+    std::is_same_v<T, float*> || std::is_same_v<T, ComplexSingle*>, float,
+    std::conditional_t<std::is_same_v<T, double*> || std::is_same_v<T, ComplexDouble*>, double, void>>;
 template <class Params>
 struct RealOf;
 template <>
@@ -186,8 +170,8 @@ struct RealOf<std::tuple<>> {
 };
 template <class P, class... Ps>
 struct RealOf<std::tuple<P, Ps...>> {
-  using type = std::conditional_t<std::is_void_v<typename RealOfArray<P>::type>,
-                                  typename RealOf<std::tuple<Ps...>>::type, typename RealOfArray<P>::type>;
+  using type =
+      std::conditional_t<std::is_void_v<RealOfArray<P>>, typename RealOf<std::tuple<Ps...>>::type, RealOfArray<P>>;
 };
 
 // The gemv routines have no size measure.
