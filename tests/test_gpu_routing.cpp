@@ -317,8 +317,8 @@ TEST(GpuRouting, LapackInfoComesFromTheStatusStore) {
     gpuStandinFail("tolmSgetrf", gpuStatusLapackInfo, -4, 1);
     gpuStandinRecordOnly(1);
     int64_t m = 2048, n = 512, info = 0x7777777777777777;
-    std::vector<float> a(1);
-    std::vector<int64_t> ipiv(1);
+    std::vector<float> a(1);  // never read in record-only mode
+    std::vector<int64_t> ipiv(512);
     sgetrf_(&m, &n, a.data(), &m, ipiv.data(), &info);
     return info == -4 ? 0 : 1;
   });
