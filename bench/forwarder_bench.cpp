@@ -40,6 +40,22 @@ void DirectIntoCpuLibrary(benchmark::State& state) {
 }
 BENCHMARK(DirectIntoCpuLibrary);
 
+// ssymv on a 1 x 1 matrix: a GPU-routed routine under its threshold.
+using Symv = void (*)(const char*, const void*, const void*, const void*, const void*, const void*, const void*,
+                      const void*, void*, const void*);
+
+void RoutedToTheCpu(benchmark::State& state, const char* library, const char* name) {
+  auto f = reinterpret_cast<Symv>(symbol(library, name));
+  int32_t n = 1, one = 1;
+  float alpha = 1, beta = 0, a = 2, x = 3, y = 0;
+  for (auto _ : state) {
+    f("U", &n, &alpha, &a, &n, &x, &one, &beta, &y, &one);
+    benchmark::DoNotOptimize(y);
+  }
+}
+BENCHMARK_CAPTURE(RoutedToTheCpu, ThroughLinkLibrary, LINK_LIB, "ssymv_");
+BENCHMARK_CAPTURE(RoutedToTheCpu, DirectIntoCpuLibrary, BRIDGE_LIB, "ssymv");
+
 void NarrowAndWidenPivots(benchmark::State& state) {
   auto n = static_cast<int32_t>(state.range(0));
   std::vector<int64_t> pivots(static_cast<size_t>(n));
