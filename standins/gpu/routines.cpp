@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "standins/gpu/call_record.h"
 #include "standins/gpu/gpu_standin.h"
@@ -97,62 +98,44 @@ constexpr bool isComplex = !std::is_same_v<T, R>;
 
 namespace bodies {
 
-template <auto fortran, class T, class R, class S>
-GpuStatus gemm TOLM_SIG_gemm(TOLM_HOST_ARRAY, T, R, S) {
-  fortran(&transa, &transb, &m, &n, &k, &alpha, a, &lda, b, &ldb, &beta, c, &ldc, 1, 1);
-  return blasOutcome();
+// Every BLAS family passes its arguments to the Fortran routine by address,
+// in order (arrays as they are), then one hidden length per character.
+template <class A>
+auto byReference(A& argument) {
+  if constexpr (std::is_pointer_v<A>)
+    return argument;
+  else
+    return &argument;
 }
 
-template <auto fortran, class T, class R, class S>
-GpuStatus gemv TOLM_SIG_gemv(TOLM_HOST_ARRAY, T, R, S) {
-  fortran(&trans, &m, &n, &alpha, a, &lda, x, &incx, &beta, y, &incy, 1);
-  return blasOutcome();
-}
+template <auto fortran, class Signature>
+struct Blas;
+template <auto fortran, class... Ps>
+struct Blas<fortran, GpuStatus (*)(Ps...)> {
+  static GpuStatus call(Ps... ps) {
+    constexpr size_t characters = (size_t{0} + ... + size_t{std::is_same_v<Ps, char>});
+    [&]<size_t... I>(std::index_sequence<I...>) { fortran(byReference(ps)..., (static_cast<void>(I), size_t{1})...); }
+    (std::make_index_sequence<characters>());
+    return blasOutcome();
+  }
+};
+
+#define STANDIN_BLAS_FAMILY(family)                  \
+  template <auto fortran, class T, class R, class S> \
+  constexpr auto family = &Blas<fortran, GpuStatus(*) TOLM_SIG_##family(TOLM_HOST_ARRAY, T, R, S)>::call;
+STANDIN_BLAS_FAMILY(gemm)
+STANDIN_BLAS_FAMILY(gemv)
+STANDIN_BLAS_FAMILY(symm)
+STANDIN_BLAS_FAMILY(symv)
+STANDIN_BLAS_FAMILY(syrk)
+STANDIN_BLAS_FAMILY(herk)
+STANDIN_BLAS_FAMILY(syr2k)
+STANDIN_BLAS_FAMILY(her2k)
+STANDIN_BLAS_FAMILY(trsm)
+#undef STANDIN_BLAS_FAMILY
 
 template <auto fortran, class T, class R, class S>
-GpuStatus symm TOLM_SIG_symm(TOLM_HOST_ARRAY, T, R, S) {
-  fortran(&side, &uplo, &m, &n, &alpha, a, &lda, b, &ldb, &beta, c, &ldc, 1, 1);
-  return blasOutcome();
-}
-
-template <auto fortran, class T, class R, class S>
-GpuStatus symv TOLM_SIG_symv(TOLM_HOST_ARRAY, T, R, S) {
-  fortran(&uplo, &n, &alpha, a, &lda, x, &incx, &beta, y, &incy, 1);
-  return blasOutcome();
-}
-
-template <auto fortran, class T, class R, class S>
-GpuStatus syrk TOLM_SIG_syrk(TOLM_HOST_ARRAY, T, R, S) {
-  fortran(&uplo, &trans, &n, &k, &alpha, a, &lda, &beta, c, &ldc, 1, 1);
-  return blasOutcome();
-}
-
-template <auto fortran, class T, class R, class S>
-GpuStatus herk TOLM_SIG_herk(TOLM_HOST_ARRAY, T, R, S) {
-  fortran(&uplo, &trans, &n, &k, &alpha, a, &lda, &beta, c, &ldc, 1, 1);
-  return blasOutcome();
-}
-
-template <auto fortran, class T, class R, class S>
-GpuStatus syr2k TOLM_SIG_syr2k(TOLM_HOST_ARRAY, T, R, S) {
-  fortran(&uplo, &trans, &n, &k, &alpha, a, &lda, b, &ldb, &beta, c, &ldc, 1, 1);
-  return blasOutcome();
-}
-
-template <auto fortran, class T, class R, class S>
-GpuStatus her2k TOLM_SIG_her2k(TOLM_HOST_ARRAY, T, R, S) {
-  fortran(&uplo, &trans, &n, &k, &alpha, a, &lda, b, &ldb, &beta, c, &ldc, 1, 1);
-  return blasOutcome();
-}
-
-template <auto fortran, class T, class R, class S>
-GpuStatus trsm TOLM_SIG_trsm(TOLM_HOST_ARRAY, T, R, S) {
-  fortran(&side, &uplo, &transa, &diag, &m, &n, &alpha, a, &lda, b, &ldb, 1, 1, 1, 1);
-  return blasOutcome();
-}
-
-template <auto fortran, class T, class R, class S>
-GpuStatus gels TOLM_SIG_gels(TOLM_HOST_ARRAY, T, R, S) {
+GpuStatus gelsBody TOLM_SIG_gels(TOLM_HOST_ARRAY, T, R, S) {
   return withWorkspace<T>([&](T* work, int lwork) {
     int info = 0;
     fortran(&trans, &m, &n, &nrhs, a, &lda, b, &ldb, work, &lwork, &info, 1);
@@ -161,7 +144,7 @@ GpuStatus gels TOLM_SIG_gels(TOLM_HOST_ARRAY, T, R, S) {
 }
 
 template <auto fortran, class T, class R, class S>
-GpuStatus geqrf TOLM_SIG_geqrf(TOLM_HOST_ARRAY, T, R, S) {
+GpuStatus geqrfBody TOLM_SIG_geqrf(TOLM_HOST_ARRAY, T, R, S) {
   return withWorkspace<T>([&](T* work, int lwork) {
     int info = 0;
     fortran(&m, &n, a, &lda, tau, work, &lwork, &info);
@@ -170,14 +153,14 @@ GpuStatus geqrf TOLM_SIG_geqrf(TOLM_HOST_ARRAY, T, R, S) {
 }
 
 template <auto fortran, class T, class R, class S>
-GpuStatus gesv TOLM_SIG_gesv(TOLM_HOST_ARRAY, T, R, S) {
+GpuStatus gesvBody TOLM_SIG_gesv(TOLM_HOST_ARRAY, T, R, S) {
   int info = 0;
   fortran(&n, &nrhs, a, &lda, ipiv, b, &ldb, &info);
   return lapackOutcome(info);
 }
 
 template <auto fortran, class T, class R, class S>
-GpuStatus gesvd TOLM_SIG_gesvd(TOLM_HOST_ARRAY, T, R, S) {
+GpuStatus gesvdBody TOLM_SIG_gesvd(TOLM_HOST_ARRAY, T, R, S) {
   // The complex routine's real workspace: 5 * min(m, n) elements.
   Workspace<R> rwork;
   if constexpr (isComplex<T, R>) {
@@ -195,20 +178,33 @@ GpuStatus gesvd TOLM_SIG_gesvd(TOLM_HOST_ARRAY, T, R, S) {
 }
 
 template <auto fortran, class T, class R, class S>
-GpuStatus getrf TOLM_SIG_getrf(TOLM_HOST_ARRAY, T, R, S) {
+GpuStatus getrfBody TOLM_SIG_getrf(TOLM_HOST_ARRAY, T, R, S) {
   int info = 0;
   fortran(&m, &n, a, &lda, ipiv, &info);
   return lapackOutcome(info);
 }
 
 template <auto fortran, class T, class R, class S>
-GpuStatus gglse TOLM_SIG_gglse(TOLM_HOST_ARRAY, T, R, S) {
+GpuStatus gglseBody TOLM_SIG_gglse(TOLM_HOST_ARRAY, T, R, S) {
   return withWorkspace<T>([&](T* work, int lwork) {
     int info = 0;
     fortran(&m, &n, &p, a, &lda, b, &ldb, c, d, x, work, &lwork, &info);
     return info;
   });
 }
+
+template <auto fortran, class T, class R, class S>
+constexpr auto gels = &gelsBody<fortran, T, R, S>;
+template <auto fortran, class T, class R, class S>
+constexpr auto geqrf = &geqrfBody<fortran, T, R, S>;
+template <auto fortran, class T, class R, class S>
+constexpr auto gesv = &gesvBody<fortran, T, R, S>;
+template <auto fortran, class T, class R, class S>
+constexpr auto gesvd = &gesvdBody<fortran, T, R, S>;
+template <auto fortran, class T, class R, class S>
+constexpr auto getrf = &getrfBody<fortran, T, R, S>;
+template <auto fortran, class T, class R, class S>
+constexpr auto gglse = &gglseBody<fortran, T, R, S>;
 
 }  // namespace bodies
 
@@ -286,12 +282,12 @@ GpuStatus run(Args... args) {
 using gpustandin::deviceFunction;
 using gpustandin::hostFunction;
 
-#define TOLM_DEFINE_ROUTINE(Name, name, family, T, R, S)                                                         \
-  STANDIN_EXPORT GpuStatus tolm##Name TOLM_SIG_##family(TOLM_HOST_ARRAY, T, R, S) {                              \
-    return run<&bodies::family<name##_, T, R, S>, hostFunction(gpustandin::routine##Name)> TOLM_ARGS_##family;   \
-  }                                                                                                              \
-  STANDIN_EXPORT GpuStatus tolmDevice##Name TOLM_SIG_##family(TOLM_DEVICE_ARRAY, T, R, S) {                      \
-    return run<&bodies::family<name##_, T, R, S>, deviceFunction(gpustandin::routine##Name)> TOLM_ARGS_##family; \
+#define TOLM_DEFINE_ROUTINE(Name, name, family, T, R, S)                                                        \
+  STANDIN_EXPORT GpuStatus tolm##Name TOLM_SIG_##family(TOLM_HOST_ARRAY, T, R, S) {                             \
+    return run<bodies::family<name##_, T, R, S>, hostFunction(gpustandin::routine##Name)> TOLM_ARGS_##family;   \
+  }                                                                                                             \
+  STANDIN_EXPORT GpuStatus tolmDevice##Name TOLM_SIG_##family(TOLM_DEVICE_ARRAY, T, R, S) {                     \
+    return run<bodies::family<name##_, T, R, S>, deviceFunction(gpustandin::routine##Name)> TOLM_ARGS_##family; \
   }
 TOLM_GPU_ROUTINES(TOLM_DEFINE_ROUTINE)
 #undef TOLM_DEFINE_ROUTINE
