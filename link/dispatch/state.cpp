@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 
 #include <cctype>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,13 +23,33 @@ constexpr const char* defaultCpuLibrary = "lapackcpu.so";
 
 bool isExactlyOne(const char* value) { return value != nullptr && value[0] == '1' && value[1] == '\0'; }
 
-class InitLock {
- public:
-  InitLock() { pthread_mutex_lock(&dispatchState.initMutex); }
-  ~InitLock() { pthread_mutex_unlock(&dispatchState.initMutex); }
-  InitLock(const InitLock&) = delete;
-  InitLock& operator=(const InitLock&) = delete;
-};
+// Opens the CPU library, with initMutex held: 1 when it is open.
+int openCpuLibrary() {
+  DispatchState& s = dispatchState;
+  openDebugLog();
+  readDispatchEnvironment();
+  if (s.cpuAlways.load(std::memory_order_relaxed) && s.gpuAlways.load(std::memory_order_relaxed)) {
+    std::fputs("tolm error: both TOLM_CPU_ALWAYS and TOLM_GPU_ALWAYS are set; ignoring both\n", s.logStream);
+    s.cpuAlways.store(0, std::memory_order_relaxed);
+    s.gpuAlways.store(0, std::memory_order_relaxed);
+  }
+  const char* path = std::getenv("TOLM_CPU_LIB");
+  if (path == nullptr) path = defaultCpuLibrary;
+  size_t length = std::strlen(path);
+  if (length >= sizeof s.cpuLibraryPath) {
+    std::fputs("tolm error: Initialization failed, filename path is too long\n", s.logStream);
+    return 0;
+  }
+  std::memcpy(s.cpuLibraryPath, path, length + 1);
+  if (s.verbose) std::fprintf(s.logStream, "tolm info:  CPU library is %s\n", s.cpuLibraryPath);
+  s.cpuLibrary = dlopen(s.cpuLibraryPath, RTLD_LAZY | RTLD_LOCAL);
+  if (s.cpuLibrary == nullptr) {
+    const char* why = dlerror();
+    std::fprintf(s.logStream, "tolm error: failed to read '%s'\n", why != nullptr ? why : "");
+    return 0;
+  }
+  return 1;
+}
 
 }  // namespace
 
@@ -65,8 +84,11 @@ void shutdownAtExit(void*) { tolmShutdown(); }
 
 GpuStatus initializeGpuOnce() {
   DispatchState& s = dispatchState;
-  InitLock lock;
-  if (s.gpuInitDone.load(std::memory_order_relaxed)) return 0;
+  pthread_mutex_lock(&s.initMutex);
+  if (s.gpuInitDone.load(std::memory_order_relaxed)) {
+    pthread_mutex_unlock(&s.initMutex);
+    return 0;
+  }
   openDebugLog();
   readDispatchEnvironment();
   GpuStatus status = tolmInitialize();
@@ -82,39 +104,22 @@ GpuStatus initializeGpuOnce() {
   }
   loadCrossoverList();
   s.gpuInitDone.store(1, std::memory_order_release);
+  pthread_mutex_unlock(&s.initMutex);
   return status;
 }
 
 int loadCpuLibraryOnce() {
   DispatchState& s = dispatchState;
   if (!s.cpuLibraryTried.load(std::memory_order_acquire)) {
-    InitLock lock;
+    pthread_mutex_lock(&s.initMutex);
     if (!s.cpuLibraryTried.load(std::memory_order_relaxed)) {
-      openDebugLog();
-      readDispatchEnvironment();
-      if (s.cpuAlways.load(std::memory_order_relaxed) && s.gpuAlways.load(std::memory_order_relaxed)) {
-        std::fputs("tolm error: both TOLM_CPU_ALWAYS and TOLM_GPU_ALWAYS are set; ignoring both\n", s.logStream);
-        s.cpuAlways.store(0, std::memory_order_relaxed);
-        s.gpuAlways.store(0, std::memory_order_relaxed);
-      }
-      const char* path = std::getenv("TOLM_CPU_LIB");
-      if (path == nullptr) path = defaultCpuLibrary;
-      size_t length = std::strlen(path);
-      if (length >= sizeof s.cpuLibraryPath) {
-        std::fputs("tolm error: Initialization failed, filename path is too long\n", s.logStream);
-        s.cpuLibraryTried.store(1, std::memory_order_release);
-        return 0;
-      }
-      std::memcpy(s.cpuLibraryPath, path, length + 1);
-      if (s.verbose) std::fprintf(s.logStream, "tolm info:  CPU library is %s\n", s.cpuLibraryPath);
-      s.cpuLibrary = dlopen(s.cpuLibraryPath, RTLD_LAZY | RTLD_LOCAL);
-      if (s.cpuLibrary == nullptr) {
-        const char* why = dlerror();
-        std::fprintf(s.logStream, "tolm error: failed to read '%s'\n", why != nullptr ? why : "");
-      }
+      // The call that tries writes its own error line, not the one below.
+      int open = openCpuLibrary();
       s.cpuLibraryTried.store(1, std::memory_order_release);
-      return s.cpuLibrary != nullptr ? 1 : 0;
+      pthread_mutex_unlock(&s.initMutex);
+      return open;
     }
+    pthread_mutex_unlock(&s.initMutex);
   }
   if (s.cpuLibrary != nullptr) return 1;
   std::fputs("tolm error: a previous attempt at initialization failed, cannot continue\n", s.logStream);
@@ -131,15 +136,6 @@ void* lookupCpuSymbol(SymbolSlot& slot, const char* routine) {
   slot.store(entry, std::memory_order_relaxed);
   if (entry == nullptr) reportMissingSymbol(routine);
   return entry;
-}
-
-void logText(const char* line) { std::fputs(line, dispatchState.logStream); }
-
-void logFormat(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(dispatchState.logStream, format, args);
-  va_end(args);
 }
 
 void logCallLine(const char* routine) { std::fprintf(dispatchState.logStream, "tolm info:  %s ()\n", routine); }

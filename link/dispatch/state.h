@@ -82,8 +82,6 @@ inline void* quietCpuEntry(SymbolSlot& slot, bool integersMatter) {
 }
 
 // Log writers: one stdio call per line.
-TOLM_HIDDEN TOLM_COLD void logText(const char* line);
-TOLM_HIDDEN TOLM_COLD void logFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 TOLM_HIDDEN TOLM_COLD void logCallLine(const char* routine);
 TOLM_HIDDEN TOLM_COLD void logIssuing(const char* target, const char* reason);
 TOLM_HIDDEN TOLM_COLD void logInfoValue(int32_t value);

@@ -3,7 +3,8 @@
 # pgfortran with device addresses passed by value) and the system LAPACK, run
 # as it is and again under the link library's environment variables, which
 # the binding ignores: the same output both times, no debug log. Further
-# arguments are passed to gfortran.
+# arguments are passed to gfortran. Module files go to the work folder, so
+# that the two variants can be built at the same time.
 set -euo pipefail
 source=$1
 libdir=$2
@@ -13,7 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 flags=("$@")
 if [[ $variant == pgfortran ]]; then flags+=(-DDEVICE_ADDRESS_BY_VALUE); fi
-gfortran -O1 -Wall -Werror -ffree-line-length-none "${flags[@]}" "$source" -o "$work/program" \
+gfortran -O1 -Wall -Werror -ffree-line-length-none -J "$work" "${flags[@]}" "$source" -o "$work/program" \
   -L"$libdir" -ltolm_lapack_"$variant" -llapack -lblas -Wl,-rpath,"$libdir"
 status=0
 env -u TOLM_ILP64 -u TOLM_VERBOSE -u TOLM_CPU_ALWAYS -u TOLM_GPU_ALWAYS -u TOLM_DEBUG_LOG \
