@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -218,6 +219,97 @@ TEST(GpuResults, GpuAndCpuPathsAgreeForEveryRoutedRoutine) {
     EXPECT_NE(cpu.output.find("gpu calls 0\n"), std::string::npos) << routine;
     // The problem did something: the outputs are not all zero.
     EXPECT_NE(results(gpu.output).find_first_not_of("0\n"), std::string::npos) << routine;
+  }
+}
+
+// The kind of one printed value: %p, (%f,%f), %f, %c or %d.
+std::string kindOf(const std::string& value) {
+  if (value.rfind("0x", 0) == 0 || value == "(nil)") return "%p";
+  if (value.front() == '(') return "(%f,%f)";
+  if (value.find('.') != std::string::npos) return "%f";
+  if (value.size() == 1 && std::isalpha(static_cast<unsigned char>(value[0]))) return "%c";
+  return "%d";
+}
+
+// The call line of a routine, printed values replaced by their kinds.
+std::string callLineShape(const std::string& log, const std::string& routine) {
+  std::string start = "tolm info:  " + routine + " (";
+  size_t at = log.find(start);
+  if (at == std::string::npos) return "missing";
+  size_t end = log.find(")\n", at);
+  std::string values = log.substr(at + start.size(), end - at - start.size());
+  std::string shape;
+  size_t from = 0;
+  while (from <= values.size()) {
+    // A complex value holds a comma of its own.
+    size_t comma = values.find(", ", values[from] == '(' ? values.find(')', from) : from);
+    if (comma == std::string::npos) comma = values.size();
+    shape += (shape.empty() ? "" : ", ") + kindOf(values.substr(from, comma - from));
+    from = comma + 2;
+  }
+  return shape;
+}
+
+TEST(GpuResults, CallLinesPrintEachArgumentByItsKind) {
+  struct Case {
+    const char* routine;
+    const char* format;
+  };
+  const Case cases[] = {
+      {"sgels", "%c, %d, %d, %d, %p, %d, %p, %d"},
+      {"cgels", "%c, %d, %d, %d, %p, %d, %p, %d"},
+      {"sgeqrf", "%d, %d, %p, %d, %p"},
+      {"cgeqrf", "%d, %d, %p, %d, %p"},
+      {"sgesv", "%d, %d, %p, %d, %p, %p, %d"},
+      {"cgesv", "%d, %d, %p, %d, %p, %p, %d"},
+      {"sgesvd", "%c, %c, %d, %d, %p, %d, %p, %p, %d, %p, %d"},
+      {"cgesvd", "%c, %c, %d, %d, %p, %d, %p, %p, %d, %p, %d"},
+      {"sgetrf", "%d, %d, %p, %d, %p"},
+      {"cgetrf", "%d, %d, %p, %d, %p"},
+      {"sgglse", "%d, %d, %d, %p, %d, %p, %d, %p, %p, %p"},
+      {"cgglse", "%d, %d, %d, %p, %d, %p, %d, %p, %p, %p"},
+      {"sgemm", "%c, %c, %d, %d, %d, %f, %p, %d, %p, %d, %f, %p, %d"},
+      {"dgemm", "%c, %c, %d, %d, %d, %f, %p, %d, %p, %d, %f, %p, %d"},
+      {"cgemm", "%c, %c, %d, %d, %d, (%f,%f), %p, %d, %p, %d, (%f,%f), %p, %d"},
+      {"zgemm", "%c, %c, %d, %d, %d, (%f,%f), %p, %d, %p, %d, (%f,%f), %p, %d"},
+      {"ssymm", "%c, %c, %d, %d, %f, %p, %d, %p, %d, %f, %p, %d"},
+      {"dsymm", "%c, %c, %d, %d, %f, %p, %d, %p, %d, %f, %p, %d"},
+      {"csymm", "%c, %c, %d, %d, (%f,%f), %p, %d, %p, %d, (%f,%f), %p, %d"},
+      {"zsymm", "%c, %c, %d, %d, (%f,%f), %p, %d, %p, %d, (%f,%f), %p, %d"},
+      {"chemm", "%c, %c, %d, %d, (%f,%f), %p, %d, %p, %d, (%f,%f), %p, %d"},
+      {"zhemm", "%c, %c, %d, %d, (%f,%f), %p, %d, %p, %d, (%f,%f), %p, %d"},
+      {"ssyrk", "%c, %c, %d, %d, %f, %p, %d, %f, %p, %d"},
+      {"dsyrk", "%c, %c, %d, %d, %f, %p, %d, %f, %p, %d"},
+      {"csyrk", "%c, %c, %d, %d, (%f,%f), %p, %d, (%f,%f), %p, %d"},
+      {"zsyrk", "%c, %c, %d, %d, (%f,%f), %p, %d, (%f,%f), %p, %d"},
+      {"cherk", "%c, %c, %d, %d, %f, %p, %d, %f, %p, %d"},
+      {"zherk", "%c, %c, %d, %d, %f, %p, %d, %f, %p, %d"},
+      {"ssyr2k", "%c, %c, %d, %d, %f, %p, %d, %p, %d, %f, %p, %d"},
+      {"dsyr2k", "%c, %c, %d, %d, %f, %p, %d, %p, %d, %f, %p, %d"},
+      {"csyr2k", "%c, %c, %d, %d, (%f,%f), %p, %d, %p, %d, (%f,%f), %p, %d"},
+      {"zsyr2k", "%c, %c, %d, %d, (%f,%f), %p, %d, %p, %d, (%f,%f), %p, %d"},
+      {"cher2k", "%c, %c, %d, %d, (%f,%f), %p, %d, %p, %d, %f, %p, %d"},
+      {"zher2k", "%c, %c, %d, %d, (%f,%f), %p, %d, %p, %d, %f, %p, %d"},
+      {"strsm", "%c, %c, %c, %c, %d, %d, %f, %p, %d, %p, %d"},
+      {"dtrsm", "%c, %c, %c, %c, %d, %d, %f, %p, %d, %p, %d"},
+      {"ctrsm", "%c, %c, %c, %c, %d, %d, (%f,%f), %p, %d, %p, %d"},
+      {"ztrsm", "%c, %c, %c, %c, %d, %d, (%f,%f), %p, %d, %p, %d"},
+      {"strmm", "%c, %c, %c, %c, %d, %d, %f, %p, %d, %p, %d"},
+      {"dtrmm", "%c, %c, %c, %c, %d, %d, %f, %p, %d, %p, %d"},
+      {"ctrmm", "%c, %c, %c, %c, %d, %d, (%f,%f), %p, %d, %p, %d"},
+      {"ztrmm", "%c, %c, %c, %c, %d, %d, (%f,%f), %p, %d, %p, %d"},
+      {"ssymv", "%c, %d, %f, %p, %d, %p, %d, %f, %p, %d"},
+      {"dsymv", "%c, %d, %f, %p, %d, %p, %d, %f, %p, %d"},
+      {"chemv", "%c, %d, (%f,%f), %p, %d, %p, %d, (%f,%f), %p, %d"},
+      {"zhemv", "%c, %d, (%f,%f), %p, %d, %p, %d, (%f,%f), %p, %d"},
+      {"sgemv", "%c, %d, %d, %f, %p, %d, %p, %d, %f, %p, %d"},
+      {"dgemv", "%c, %d, %d, %f, %p, %d, %p, %d, %f, %p, %d"},
+      {"cgemv", "%c, %d, %d, (%f,%f), %p, %d, %p, %d, (%f,%f), %p, %d"},
+      {"zgemv", "%c, %d, %d, (%f,%f), %p, %d, %p, %d, (%f,%f), %p, %d"},
+  };
+  for (const auto& c : cases) {
+    auto r = tolmtest::runChild({{"TOLM_VERBOSE", "1"}, {"TOLM_CPU_ALWAYS", "1"}}, [&] { return solve(c.routine); });
+    EXPECT_EQ(callLineShape(r.output, c.routine), c.format) << c.routine;
   }
 }
 
