@@ -247,6 +247,17 @@ TEST(Forwarder, MissingEntryPointIsReportedOnEveryCall) {
                           issuing + missing);
 }
 
+TEST(Forwarder, ACpuLibraryAnsweringWithOurOwnRoutinesIsNotCalled) {
+  // An empty name opens the main program, whose lookup finds the routine
+  // itself; calling it would recurse without end.
+  auto r = runChild({{"TOLM_CPU_LIB", ""}}, [] {
+    int32_t k = 0;
+    return tint(&k) == 0 ? 0 : 1;
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "tolm error: Failed to read symbol 'tint' from ''\n");
+}
+
 TEST(Forwarder, NoCpuLibraryReturnsFailureValues) {
   auto r = runChild({{"TOLM_CPU_LIB", "/nonexistent/libnothing.so"}, {"TOLM_ILP64", "1"}}, [] {
     float x = 1;

@@ -131,8 +131,23 @@ void reportMissingSymbol(const char* routine) {
                dispatchState.cpuLibraryPath);
 }
 
+namespace {
+
+// Whether an address lies in this library. A CPU library that answers with
+// this library's own routines (the main program's handle for an empty
+// TOLM_CPU_LIB, or this library named as the CPU library) would make every
+// call call itself.
+bool isOwnCode(void* address) {
+  Dl_info own, other;
+  if (dladdr(reinterpret_cast<void*>(&isOwnCode), &own) == 0 || dladdr(address, &other) == 0) return false;
+  return own.dli_fbase == other.dli_fbase;
+}
+
+}  // namespace
+
 void* lookupCpuSymbol(SymbolSlot& slot, const char* routine) {
   void* entry = dlsym(dispatchState.cpuLibrary, routine);
+  if (entry != nullptr && isOwnCode(entry)) entry = nullptr;
   slot.store(entry, std::memory_order_relaxed);
   if (entry == nullptr) reportMissingSymbol(routine);
   return entry;
