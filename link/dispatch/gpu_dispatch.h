@@ -24,13 +24,7 @@
 namespace tolm::gpu {
 
 using rows::Ctx;
-
-// Argument I of the call; the compiler keeps the parameters in registers.
-template <size_t I, class... P>
-__attribute__((always_inline)) inline void* nth(P... p) {
-  void* const all[] = {p...};
-  return all[I];
-}
+using rows::nth;
 
 // ------------------------------------------------------------ issue reasons
 enum IssueReason : int {
@@ -210,11 +204,6 @@ struct GpuRow {
   Gpu function;
   int32_t* threshold;
   std::tuple<Parts...> parts;
-
-  template <class F>
-  void each(F&& f) const {
-    std::apply([&](const auto&... part) { (f(part), ...); }, parts);
-  }
 };
 
 template <Family Kind, int Count, class Gpu, class Measure, class... Parts>
@@ -244,11 +233,6 @@ inline void setInfo(void* info, int32_t value) {
     std::memcpy(info, &value, sizeof value);
   }
 }
-
-template <class Part>
-constexpr bool isQueryPart = Part::kind == rows::PartKind::query;
-template <class Part>
-constexpr bool isConversionPart = Part::kind == rows::PartKind::conversion;
 
 template <const auto& R, class... P>
 __attribute__((noinline)) void dispatchFull(P... p) {
@@ -283,9 +267,7 @@ __attribute__((noinline)) void dispatchFull(P... p) {
     bool query = false;
     if constexpr (RowType::hasQuery) {
       void* const args[] = {p...};
-      R.each([&](const auto& part) {
-        if constexpr (isQueryPart<std::remove_cvref_t<decltype(part)>>) query = query || part.isQuery(args);
-      });
+      query = rows::isWorkspaceQuery(R.parts, args);
     }
     const bool never = *R.threshold == thresholdNever;
     bool retry = false;
@@ -293,10 +275,7 @@ __attribute__((noinline)) void dispatchFull(P... p) {
     if constexpr (RowType::hasConversions) {
       if (wide) {
         void* const args[] = {p...};
-        const Ctx ctx{args, count, query, false};
-        R.each([&](const auto& part) {
-          if constexpr (isConversionPart<std::remove_cvref_t<decltype(part)>>) part.before(ctx);
-        });
+        rows::beforeCall(R.parts, Ctx{args, count, query, false});
       }
     }
 
@@ -344,11 +323,7 @@ __attribute__((noinline)) void dispatchFull(P... p) {
         if constexpr (RowType::hasQuery) {
           if (query && verbose) {
             void* const args[] = {p...};
-            const Ctx ctx{args, count, query, false};
-            R.each([&](const auto& part) {
-              if constexpr (isQueryPart<std::remove_cvref_t<decltype(part)>>)
-                part.template print<typename RowType::Real>(ctx);
-            });
+            rows::printQueryLines<typename RowType::Real>(R.parts, Ctx{args, count, query, false});
           }
         }
       }
@@ -358,10 +333,7 @@ __attribute__((noinline)) void dispatchFull(P... p) {
     if constexpr (RowType::hasConversions) {
       if (wide) {
         void* const args[] = {p...};
-        const Ctx ctx{args, count, query, false};
-        R.each([&](const auto& part) {
-          if constexpr (isConversionPart<std::remove_cvref_t<decltype(part)>>) part.after(ctx);
-        });
+        rows::afterCall(R.parts, Ctx{args, count, query, false});
       }
     }
     if (verbose) logDone();
@@ -395,7 +367,7 @@ rows::RowDescription describe(const RowType& row) {
   d.result = rows::ResultKind::noResult;
   d.hasInfo = RowType::hasInfo;
   d.realBytes = static_cast<int>(sizeof(typename RowType::Real));
-  row.each([&](const auto& part) { rows::describePart(d, part); });
+  rows::forEachPart(row.parts, [&](const auto& part) { rows::describePart(d, part); });
   return d;
 }
 

@@ -477,6 +477,49 @@ template <int K, class... Lines>
 constexpr auto query(Arg<K>, Lines... lines) {
   return Query<Lengths<K>, Lines...>{std::tuple<Lines...>(lines...)};
 }
+// -------------------------------------------------- operations on the parts
+// Shared by the CPU forwarder and the GPU dispatcher.
+template <class Tuple, class F>
+void forEachPart(const Tuple& parts, F&& f) {
+  std::apply([&](const auto&... part) { (f(part), ...); }, parts);
+}
+
+template <class Part>
+constexpr bool isQueryPart = Part::kind == PartKind::query;
+
+// Whether the call is a workspace query: a query length is -1 on entry.
+template <class Tuple>
+bool isWorkspaceQuery(const Tuple& parts, void* const* args) {
+  bool query = false;
+  forEachPart(parts, [&](const auto& part) {
+    if constexpr (isQueryPart<std::remove_cvref_t<decltype(part)>>) query = query || part.isQuery(args);
+  });
+  return query;
+}
+
+// The narrowing before the call.
+template <class Tuple>
+void beforeCall(const Tuple& parts, const Ctx& c) {
+  forEachPart(parts, [&](const auto& part) {
+    if constexpr (!isQueryPart<std::remove_cvref_t<decltype(part)>>) part.before(c);
+  });
+}
+
+// The widening and clearing after the call.
+template <class Tuple>
+void afterCall(const Tuple& parts, const Ctx& c) {
+  forEachPart(parts, [&](const auto& part) {
+    if constexpr (!isQueryPart<std::remove_cvref_t<decltype(part)>>) part.after(c);
+  });
+}
+
+template <class RealType, class Tuple>
+void printQueryLines(const Tuple& parts, const Ctx& c) {
+  forEachPart(parts, [&](const auto& part) {
+    if constexpr (isQueryPart<std::remove_cvref_t<decltype(part)>>) part.template print<RealType>(c);
+  });
+}
+
 // --------------------------------------------------------------------- result
 enum class ResultKind { noResult, realResult, integerResult, hiddenComplexResult };
 
@@ -506,54 +549,6 @@ struct Row {
 
   const char* name;
   std::tuple<Parts...> parts;
-
-  bool isQuery(void* const* args) const {
-    bool q = false;
-    std::apply(
-        [&](const auto&... part) {
-          (
-              [&] {
-                if constexpr (std::remove_cvref_t<decltype(part)>::kind == PartKind::query) q = q || part.isQuery(args);
-              }(),
-              ...);
-        },
-        parts);
-    return q;
-  }
-  void before(const Ctx& c) const {
-    std::apply(
-        [&](const auto&... part) {
-          (
-              [&] {
-                if constexpr (std::remove_cvref_t<decltype(part)>::kind != PartKind::query) part.before(c);
-              }(),
-              ...);
-        },
-        parts);
-  }
-  void after(const Ctx& c) const {
-    std::apply(
-        [&](const auto&... part) {
-          (
-              [&] {
-                if constexpr (std::remove_cvref_t<decltype(part)>::kind != PartKind::query) part.after(c);
-              }(),
-              ...);
-        },
-        parts);
-  }
-  void printQueryLines(const Ctx& c) const {
-    std::apply(
-        [&](const auto&... part) {
-          (
-              [&] {
-                if constexpr (std::remove_cvref_t<decltype(part)>::kind == PartKind::query)
-                  part.template print<RealType>(c);
-              }(),
-              ...);
-        },
-        parts);
-  }
 };
 
 template <ResultKind Result, class RealType, int Count, bool Info, class... Parts>
@@ -574,10 +569,11 @@ inline void* asAddress(T value) {
     return reinterpret_cast<void*>(static_cast<intptr_t>(value));
 }
 
-template <class... P>
-inline void* lastOf(P... p) {
-  void* all[] = {asAddress(p)...};
-  return all[sizeof...(P) - 1];
+// Argument I of the call; the compiler keeps the parameters in registers.
+template <size_t I, class... P>
+__attribute__((always_inline)) inline void* nth(P... p) {
+  void* const all[] = {asAddress(p)...};
+  return all[I];
 }
 
 // Each row's own cache of its CPU entry point.
@@ -607,32 +603,30 @@ __attribute__((noinline)) auto forwardFull(P... p) {
   bool query = false;
   if constexpr (RowType::hasQuery) {
     void* const args[] = {asAddress(p)...};
-    query = R.isQuery(args);
+    query = isWorkspaceQuery(R.parts, args);
   }
   if constexpr (RowType::hasConversions) {
     if (wide) {
       void* const args[] = {asAddress(p)...};
-      R.before(Ctx{args, count, query, false});
+      beforeCall(R.parts, Ctx{args, count, query, false});
     }
   }
 
   auto finish = [&] {
     if constexpr (RowType::hasInfo) {
-      void* info = lastOf(p...);
-      int32_t value = load32(info);
-      if (wide) clearHighHalf(info);
-      if (value != 0 && s.verbose) logInfoValue(value);
+      void* info = nth<count - 1>(p...);
+      storeInfo(info, load32(info));
     }
     if constexpr (RowType::hasQuery) {
       if (query && s.verbose) {
         void* const args[] = {asAddress(p)...};
-        R.printQueryLines(Ctx{args, count, query, false});
+        printQueryLines<typename RowType::Real>(R.parts, Ctx{args, count, query, false});
       }
     }
     if constexpr (RowType::hasConversions) {
       if (wide) {
         void* const args[] = {asAddress(p)...};
-        R.after(Ctx{args, count, query, false});
+        afterCall(R.parts, Ctx{args, count, query, false});
       }
     }
     if (s.verbose) logDone();
@@ -702,7 +696,7 @@ RowDescription describe(const RowType& row) {
   d.result = RowType::result;
   d.hasInfo = RowType::hasInfo;
   d.realBytes = static_cast<int>(sizeof(typename RowType::Real));
-  std::apply([&](const auto&... part) { (describePart(d, part), ...); }, row.parts);
+  forEachPart(row.parts, [&](const auto& part) { describePart(d, part); });
   return d;
 }
 
