@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "standins/gpu/tolm_lapack.h"
+#include "fortran/entries.h"
 
 #ifndef TOLM_DEVICE_ARRAYS_BY_VALUE
 #error "build with TOLM_DEVICE_ARRAYS_BY_VALUE set to 0 or 1"
@@ -22,15 +22,6 @@
 #define TOLM_FORTRAN_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace tolm::fortran {
-
-template <class F>
-struct Signature;
-template <class R, class... Ps>
-struct Signature<R (*)(Ps...)> {
-  using Result = R;
-  using Params = std::tuple<Ps...>;
-  static constexpr int count = sizeof...(Ps);
-};
 
 // One argument as the GPU function takes it, from what the caller passed.
 template <class T>

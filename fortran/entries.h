@@ -6,7 +6,23 @@
 // underscore (tolm_sgemm_).
 #pragma once
 
+#include <tuple>
+
 #include "standins/gpu/tolm_lapack.h"
+
+namespace tolm::fortran {
+
+// What a GPU library function takes and returns.
+template <class F>
+struct Signature;
+template <class R, class... Ps>
+struct Signature<R (*)(Ps...)> {
+  using Result = R;
+  using Params = std::tuple<Ps...>;
+  static constexpr int count = sizeof...(Ps);
+};
+
+}  // namespace tolm::fortran
 
 // X(Function): the utility function tolmFunction.
 #define TOLM_FORTRAN_UTILITIES(X) \

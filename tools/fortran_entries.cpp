@@ -7,15 +7,9 @@
 #include <vector>
 
 #include "fortran/entries.h"
+#include "tools/alias_asm.h"
 
 namespace {
-
-template <class F>
-struct Arity;
-template <class R, class... Ps>
-struct Arity<R (*)(Ps...)> {
-  static constexpr int count = sizeof...(Ps);
-};
 
 struct Entry {
   std::string function;  // tolmSgemm
@@ -47,12 +41,13 @@ int main(int argc, char** argv) {
   }
   std::string out = argv[1];
   std::vector<Entry> entries;
-#define TOLM_LIST_ROUTINE(Name, name, family, T, R, S)                    \
-  entries.push_back({"tolm" #Name, Arity<decltype(&tolm##Name)>::count}); \
-  entries.push_back({"tolmDevice" #Name, Arity<decltype(&tolmDevice##Name)>::count});
+#define TOLM_LIST_ROUTINE(Name, name, family, T, R, S)                                       \
+  entries.push_back({"tolm" #Name, tolm::fortran::Signature<decltype(&tolm##Name)>::count}); \
+  entries.push_back({"tolmDevice" #Name, tolm::fortran::Signature<decltype(&tolmDevice##Name)>::count});
   TOLM_GPU_ROUTINES(TOLM_LIST_ROUTINE)
 #undef TOLM_LIST_ROUTINE
-#define TOLM_LIST_UTILITY(Function) entries.push_back({"tolm" #Function, Arity<decltype(&tolm##Function)>::count});
+#define TOLM_LIST_UTILITY(Function) \
+  entries.push_back({"tolm" #Function, tolm::fortran::Signature<decltype(&tolm##Function)>::count});
   TOLM_FORTRAN_UTILITIES(TOLM_LIST_UTILITY)
 #undef TOLM_LIST_UTILITY
 
@@ -77,8 +72,7 @@ int main(int argc, char** argv) {
       source += "TOLM_FORTRAN_EXPORT " + result + " " + upper + "(" + params + ") { return tolm::fortran::entry<&" +
                 e.function + ">(" + args + "); }\n";
     }
-    aliases += ".globl " + alias + "\n.type " + alias + ", @function\n" + alias + ":\n\tjmp " + upper + "@PLT\n.size " +
-               alias + ", .-" + alias + "\n";
+    aliases += aliasAsm(alias, upper);
     names.push_back(upper);
     names.push_back(alias);
   }

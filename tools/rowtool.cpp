@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "link/dispatch/rows.h"
+#include "tools/alias_asm.h"
 
 namespace tolm::rows {
 
@@ -72,11 +73,6 @@ const char* resultName(ResultKind k) {
       return "hiddenComplexResult";
   }
   return "?";
-}
-
-std::string aliasAsm(const std::string& alias, const std::string& target) {
-  return ".globl " + alias + "\n.type " + alias + ", @function\n" + alias + ":\n\tjmp " + target + "@PLT\n.size " +
-         alias + ", .-" + alias + "\n";
 }
 
 }  // namespace
