@@ -55,74 +55,52 @@ contains
     wave = cos(real(seed * 131 + i * 17 + j * 29, 8))
   end function wave
 
-  ! Values in [-1, 1], a different set for each seed; `diagonal` is added to
-  ! the diagonal to make a well-conditioned matrix.
+  ! Values in [-1, 1], a different set for each seed, as complex numbers
+  ! whose real parts fill the real arrays; `diagonal` is added to the
+  ! diagonal to make a well-conditioned matrix.
+  function pattern(rows, columns, seed, diagonal) result(z)
+    integer, intent(in) :: rows, columns, seed
+    real(8), intent(in), optional :: diagonal
+    complex(8) :: z(rows, columns)
+    integer :: i, j
+    do j = 1, columns
+      do i = 1, rows
+        z(i, j) = cmplx(wave(seed, i, j), wave(seed + 7, i, j), 8)
+      end do
+    end do
+    if (present(diagonal)) then
+      do i = 1, min(rows, columns)
+        z(i, i) = z(i, i) + diagonal
+      end do
+    end if
+  end function pattern
+
   subroutine fill_s(a, seed, diagonal)
     real(4), intent(out) :: a(:, :)
     integer, intent(in) :: seed
     real(8), intent(in), optional :: diagonal
-    integer :: i, j
-    do j = 1, size(a, 2)
-      do i = 1, size(a, 1)
-        a(i, j) = real(wave(seed, i, j), 4)
-      end do
-    end do
-    if (present(diagonal)) then
-      do i = 1, minval(shape(a))
-        a(i, i) = a(i, i) + real(diagonal, 4)
-      end do
-    end if
+    a = real(pattern(size(a, 1), size(a, 2), seed, diagonal), 4)
   end subroutine fill_s
 
   subroutine fill_d(a, seed, diagonal)
     real(8), intent(out) :: a(:, :)
     integer, intent(in) :: seed
     real(8), intent(in), optional :: diagonal
-    integer :: i, j
-    do j = 1, size(a, 2)
-      do i = 1, size(a, 1)
-        a(i, j) = wave(seed, i, j)
-      end do
-    end do
-    if (present(diagonal)) then
-      do i = 1, minval(shape(a))
-        a(i, i) = a(i, i) + diagonal
-      end do
-    end if
+    a = real(pattern(size(a, 1), size(a, 2), seed, diagonal), 8)
   end subroutine fill_d
 
   subroutine fill_c(a, seed, diagonal)
     complex(4), intent(out) :: a(:, :)
     integer, intent(in) :: seed
     real(8), intent(in), optional :: diagonal
-    integer :: i, j
-    do j = 1, size(a, 2)
-      do i = 1, size(a, 1)
-        a(i, j) = cmplx(wave(seed, i, j), wave(seed + 7, i, j), 4)
-      end do
-    end do
-    if (present(diagonal)) then
-      do i = 1, minval(shape(a))
-        a(i, i) = a(i, i) + real(diagonal, 4)
-      end do
-    end if
+    a = cmplx(pattern(size(a, 1), size(a, 2), seed, diagonal), kind=4)
   end subroutine fill_c
 
   subroutine fill_z(a, seed, diagonal)
     complex(8), intent(out) :: a(:, :)
     integer, intent(in) :: seed
     real(8), intent(in), optional :: diagonal
-    integer :: i, j
-    do j = 1, size(a, 2)
-      do i = 1, size(a, 1)
-        a(i, j) = cmplx(wave(seed, i, j), wave(seed + 7, i, j), 8)
-      end do
-    end do
-    if (present(diagonal)) then
-      do i = 1, minval(shape(a))
-        a(i, i) = a(i, i) + diagonal
-      end do
-    end if
+    a = pattern(size(a, 1), size(a, 2), seed, diagonal)
   end subroutine fill_z
 
   real(8) function difference_s(a, b)
