@@ -193,18 +193,16 @@ GpuStatus gglseBody TOLM_SIG_gglse(TOLM_HOST_ARRAY, T, R, S) {
   });
 }
 
-template <auto fortran, class T, class R, class S>
-constexpr auto gels = &gelsBody<fortran, T, R, S>;
-template <auto fortran, class T, class R, class S>
-constexpr auto geqrf = &geqrfBody<fortran, T, R, S>;
-template <auto fortran, class T, class R, class S>
-constexpr auto gesv = &gesvBody<fortran, T, R, S>;
-template <auto fortran, class T, class R, class S>
-constexpr auto gesvd = &gesvdBody<fortran, T, R, S>;
-template <auto fortran, class T, class R, class S>
-constexpr auto getrf = &getrfBody<fortran, T, R, S>;
-template <auto fortran, class T, class R, class S>
-constexpr auto gglse = &gglseBody<fortran, T, R, S>;
+#define STANDIN_LAPACK_FAMILY(family)                \
+  template <auto fortran, class T, class R, class S> \
+  constexpr auto family = &family##Body<fortran, T, R, S>;
+STANDIN_LAPACK_FAMILY(gels)
+STANDIN_LAPACK_FAMILY(geqrf)
+STANDIN_LAPACK_FAMILY(gesv)
+STANDIN_LAPACK_FAMILY(gesvd)
+STANDIN_LAPACK_FAMILY(getrf)
+STANDIN_LAPACK_FAMILY(gglse)
+#undef STANDIN_LAPACK_FAMILY
 
 }  // namespace bodies
 
