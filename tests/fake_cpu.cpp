@@ -80,6 +80,10 @@ FAKE_EXPORT void tdivide(const int32_t*, const int32_t*, int32_t* array) {
   ++control.calls;
   see(array, 4);
 }
+FAKE_EXPORT void tproduct(const int32_t*, const int32_t*, int32_t* array) {
+  ++control.calls;
+  see(array, 4);
+}
 FAKE_EXPORT void tselect(const char* howmny, const int32_t* n, int32_t* select, int32_t* info) {
   ++control.calls;
   if (*howmny != 'A') see(select, *n);

@@ -92,19 +92,24 @@ TEST(Conversions, QueryValueTruncatesTowardZero) {
   }
 }
 
-TEST(Conversions, LengthExpressionsWrapAndNeverTrap) {
+// Lengths are exact: a step out of the 32-bit range, a division by zero or a
+// product of two negative numbers makes the whole length 0, never a wrapped
+// count.
+TEST(Conversions, LengthExpressionsAreExactAndNeverTrap) {
   using namespace tolm::rows;
   struct Case {
     int32_t a, b;
-    int32_t sum, product, quotient, absA, mn, log;
+    int32_t sum, product, quotient, absA, mn, log, chosen;
   };
   const Case cases[] = {
-      {7, 2, 9, 14, 3, 7, 2, 1},
-      {-7, 2, -5, -14, -3, 7, -7, 1},
-      {INT_MAX, 1, INT_MIN, INT_MAX, INT_MAX, INT_MAX, 1, 0},
-      {65536, 65536, 131072, 0, 1, 65536, 65536, 16},
-      {5, 0, 5, 0, 0, 5, 0, 0},                                  // division by zero: the length is 0
-      {INT_MIN, -1, INT_MAX, INT_MIN, 0, INT_MIN, INT_MIN, 31},  // INT_MIN / -1: the length is 0
+      {7, 2, 9, 14, 3, 7, 2, 1, 20},
+      {-7, 2, -5, -14, -3, 7, -7, 1, 1},
+      {INT_MAX, 1, 0, INT_MAX, INT_MAX, INT_MAX, 1, 0, 0},  // INT_MAX + 1 and 3 * INT_MAX - 1 overflow
+      {65536, 65536, 131072, 0, 1, 65536, 65536, 16, 196607},
+      {5, 0, 5, 0, 0, 5, 0, 0, 1},                // division by zero
+      {INT_MIN, -1, 0, 0, 0, 0, INT_MIN, 31, 1},  // INT_MIN - 1, two negatives, INT_MIN / -1, -INT_MIN
+      {-3, -4, -7, 0, 0, 3, -4, 31, 1},           // a count from two negative dimensions
+      {-34636834, 2, -34636832, -69273668, -17318417, 34636834, -34636834, 1, 1},
   };
   constexpr auto sum = p1 + p2;
   constexpr auto product = p1 * p2;
@@ -117,15 +122,19 @@ TEST(Conversions, LengthExpressionsWrapAndNeverTrap) {
     int32_t a = c.a, b = c.b;
     void* args[] = {&a, &b};
     Ctx ctx{args, 2, false, false};
-    EXPECT_EQ(lengthOf(sum, ctx), c.sum);
-    EXPECT_EQ(lengthOf(product, ctx), c.product);
-    EXPECT_EQ(lengthOf(quotient, ctx), c.quotient);
-    EXPECT_EQ(lengthOf(absolute, ctx), c.absA);
-    EXPECT_EQ(lengthOf(smaller, ctx), c.mn);
-    EXPECT_EQ(lengthOf(levels, ctx), c.log);
-    EXPECT_EQ(lengthOf(chosen, ctx),
-              c.a > 0 && c.b != 0 ? static_cast<int32_t>(3u * static_cast<uint32_t>(c.a) - 1u) : 1);
+    EXPECT_EQ(lengthOf(sum, ctx), c.sum) << c.a << ", " << c.b;
+    EXPECT_EQ(lengthOf(product, ctx), c.product) << c.a << ", " << c.b;
+    EXPECT_EQ(lengthOf(quotient, ctx), c.quotient) << c.a << ", " << c.b;
+    EXPECT_EQ(lengthOf(absolute, ctx), c.absA) << c.a << ", " << c.b;
+    EXPECT_EQ(lengthOf(smaller, ctx), c.mn) << c.a << ", " << c.b;
+    EXPECT_EQ(lengthOf(levels, ctx), c.log) << c.a << ", " << c.b;
+    EXPECT_EQ(lengthOf(chosen, ctx), c.chosen) << c.a << ", " << c.b;
   }
+  // The merge-tree length of a hugely negative N: 31 levels times N.
+  int32_t n = -100000000;
+  void* args[] = {&n};
+  Ctx ctx{args, 1, false, false};
+  EXPECT_EQ(lengthOf(2 * (p1 * floorLog2(p1)), ctx), 0);
 }
 
 TEST(Conversions, CharacterConditions) {

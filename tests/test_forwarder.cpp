@@ -22,6 +22,7 @@ float treal(void* x);
 int64_t tint(void* x);
 void tcomplex(void* result, void* x);
 void tdivide(void* a, void* b, void* array);
+void tproduct(void* a, void* b, void* array);
 void tselect(void* howmny, void* n, void* select, void* info);
 void tmissing(void* x);
 }
@@ -199,24 +200,30 @@ TEST(Forwarder, ResultsPassThroughTheLogUnchanged) {
                           issuing + "tolm info:  done\n");
 }
 
-TEST(Forwarder, LengthArithmeticNeverTraps) {
+// Lengths are exact: a step out of the 32-bit range, a division by zero or a
+// product of two negative (invalid) dimensions converts nothing.
+TEST(Forwarder, LengthsFromInvalidArgumentsConvertNothing) {
   struct Case {
+    void (*routine)(void*, void*, void*);
     int32_t a, b;
-    int converted;
+    bool converted;
   };
-  const Case cases[] = {{4, 1, 4}, {8, 2, 4}, {4, 0, 0}, {INT_MIN, -1, 0}, {-4, 1, 0}};
+  const Case cases[] = {{tdivide, 4, 1, true},           {tdivide, 8, 2, true},    {tdivide, 4, 0, false},
+                        {tdivide, INT_MIN, -1, false},   {tdivide, -4, 1, false},  {tproduct, 2, 2, true},
+                        {tproduct, -2, -2, false},       {tproduct, -1, 4, false}, {tproduct, 65536, 65536, false},
+                        {tproduct, -65536, 65536, false}};
   for (const auto& c : cases) {
     auto r = runChild(fakeCpu({{"TOLM_ILP64", "1"}}), [&] {
       int64_t a = c.a, b = c.b;
       int64_t array[4] = {100, 200, 300, 400};
-      tdivide(&a, &b, array);
+      c.routine(&a, &b, array);
       const FakeCpuControl& f = *control();
       // A converted array reaches the routine as 32-bit elements.
       bool converted = f.seen[0] == 100 && f.seen[1] == 200;
       bool intact = array[0] == 100 && array[1] == 200 && array[2] == 300 && array[3] == 400;
-      return (intact && converted == (c.converted > 0)) ? 0 : 1;
+      return (intact && converted == c.converted) ? 0 : 1;
     });
-    EXPECT_EQ(r.status, 0) << c.a << "/" << c.b;
+    EXPECT_EQ(r.status, 0) << (c.routine == tdivide ? "divide " : "product ") << c.a << ", " << c.b;
   }
 }
 

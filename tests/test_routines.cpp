@@ -646,10 +646,11 @@ TEST(RoutineLog, InfoLineComesBeforeTheQueryLine) {
     Call ours = prepare(getri, Precision('d'), 8, 1);
     callOurs(getri, "dgetri", ours);
     const FakeCpuControl& seen = *fakeControl();
-    bool pivotsNarrowed = seen.seenCount == 4 && seen.seen[0] == 2 && seen.seen[3] == 4;
+    // A query converts no pivots: the routine sees the 64-bit layout as it is.
+    bool pivotsAsPassed = seen.seenCount == 4 && seen.seen[0] == 2 && seen.seen[1] == 0 && seen.seen[2] == 2;
     bool infoWidened = loadInt(ours.buffers[6].data(), 0, 8) == -7;
-    bool pivotsKept = loadInt(ours.buffers[3].data(), 2, 8) == 4;
-    return pivotsNarrowed && infoWidened && pivotsKept ? 0 : 1;
+    bool pivotsKept = loadInt(ours.buffers[3].data(), 2, 8) == 4 && loadInt(ours.buffers[3].data(), 3, 8) == 4;
+    return pivotsAsPassed && infoWidened && pivotsKept ? 0 : 1;
   });
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, firstCallLog("dgetri", FAKE_CPU_PATH, "tolm info:  info returned as -7\n" + queryLine(12)));

@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
   writeIfChanged(out + "/cpu_bridge_exports.txt", bridgeList);
 
   // One line per row: name count result info | query lengths | query lines |
-  // conversions | cleared | by-value.
+  // conversions (w: widened only, q: in a workspace query) | cleared | by-value.
   std::string desc;
   for (const auto& r : rows) {
     std::string line = std::string(r.name) + " " + std::to_string(r.argumentCount) + " " + resultName(r.result) + " " +
@@ -169,7 +169,8 @@ int main(int argc, char** argv) {
       line += " " + std::to_string(std::abs(r.queryLines[i])) + (r.queryLines[i] > 0 ? "r" : "i");
     line += " |";
     for (int i = 0; i < r.conversionCount; ++i)
-      line += " " + std::to_string(std::abs(r.conversions[i])) + (r.conversions[i] > 0 ? "" : "w");
+      line += " " + std::to_string(std::abs(r.conversions[i])) + (r.conversions[i] > 0 ? "" : "w") +
+              (r.conversionInQuery[i] ? "q" : "");
     line += " |";
     for (int i = 0; i < r.clearedCount; ++i) line += " " + std::to_string(r.cleared[i]);
     line += " | " + std::to_string(r.byValue) + " " + std::to_string(r.realBytes) + "\n";

@@ -7,7 +7,7 @@
 // their kinds (character, integer, real, complex, array) come from the GPU
 // function's own parameter types, and so does the call line. LAPACK rows have
 // INFO last and may add query(...) and convert(...) parts (the pivots under
-// ILP64) from the row language of rows.h.
+// ILP64) from the row language of row_language.h.
 #pragma once
 
 #include <array>
@@ -18,7 +18,9 @@
 #include <utility>
 
 #include "link/dispatch/crossover.h"
-#include "link/dispatch/rows.h"
+#include "link/dispatch/forwarder.h"
+#include "link/dispatch/row_emit.h"
+#include "link/dispatch/row_language.h"
 #include "standins/gpu/tolm_lapack.h"
 
 namespace tolm::gpu {
@@ -271,6 +273,7 @@ __attribute__((noinline)) void dispatchFull(P... p) {
     }
     const bool never = *R.threshold == thresholdNever;
     bool retry = false;
+    bool cpuMissing = false;
     const bool wide = s.ilp64 != 0;
     if constexpr (RowType::hasConversions) {
       if (wide) {
@@ -314,9 +317,11 @@ __attribute__((noinline)) void dispatchFull(P... p) {
         continue;
       }
 
-      if (!loadCpuLibrary()) return;
-      void* entry = resolveSymbol(rows::symbolSlot<R>, R.name);
-      if (entry == nullptr) return;
+      void* entry = loadCpuLibrary() ? resolveSymbol(rows::symbolSlot<R>, R.name) : nullptr;
+      if (entry == nullptr) {  // no CPU routine: the caller's arrays are restored, nothing else
+        cpuMissing = true;
+        break;
+      }
       reinterpret_cast<void (*)(P...)>(entry)(p...);
       if constexpr (lapack) {
         storeInfo(info, load32(info));
@@ -336,7 +341,7 @@ __attribute__((noinline)) void dispatchFull(P... p) {
         rows::afterCall(R.parts, Ctx{args, count, query, false});
       }
     }
-    if (verbose) logDone();
+    if (verbose && !cpuMissing) logDone();
   }
 }
 

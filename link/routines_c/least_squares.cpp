@@ -34,7 +34,7 @@ ROW(cunm2l, 12, noResult, last)
 ROW(cgelss, 14, noResult, last, query(p12, real(p11), real(p13, min(p1, p2) > 0)), clear(p10))
 // A workspace query passes a single IWORK element.
 ROW(cgelsd, 15, noResult, last, query(p12, real(p11), real(p13), integer(p14)),
-    convert(p14, when(isQuery, 1, max(3 * mn * nlvl + 11 * mn, 1))), clear(p10))
+    convert(p14, max(3 * mn * nlvl + 11 * mn, 1)), queryConvert(p14, 1), clear(p10))
 ROW(clalsd, 14, noResult, last, clear(p10))
 ROW(clalsa, 26, noResult, last, convert(p12, p3), convert(p17, p3),
     convert(p18, 2 * p19 * levels, levelsDefined), convert(p20, p19 * levels, levelsDefined),

@@ -28,4 +28,4 @@ ROW(cgttrf, 7, noResult, last, convert(p6, p1))
 ROW(cgtts2, 10, noResult, none, convert(p8, p2))
 // IPIV holds K1+(K2-K1)*abs(INCX) elements (K2*abs(INCX) would run past it);
 // an INCX of 0 uses none.
-ROW(claswp, 7, noResult, none, convert(p6, p4 + (p5 - p4) * abs(p7), p7 != 0))
+ROW(claswp, 7, noResult, none, convert(p6, p4 + (p5 - p4) * abs(p7), p7 != 0 && p1 > 0 && p5 >= p4))

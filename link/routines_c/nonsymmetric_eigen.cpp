@@ -47,4 +47,4 @@ ROW(claqr4, 15, noResult, last, query(p14, real(p13)), clear(p9), clear(p10))
 // IWORK holds M+N+2 elements.
 ROW(ctgsyl, 22, noResult, last, query(p20, real(p19), integer(p21, p3 + p4 + 2 > 0)))
 // SELECT holds N elements, none for N < 1.
-ROW(ctrsen, 15, noResult, last, query(p14, real(p13)), convert(p3, p4), clear(p10))
+ROW(ctrsen, 15, noResult, last, query(p14, real(p13)), convert(p3, p4), queryConvert(p3, p4), clear(p10))

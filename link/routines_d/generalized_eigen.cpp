@@ -20,7 +20,7 @@ ROW(dgghrd, 14, noResult, last)
 ROW(dgges, 21, noResult, last, query(p19, real(p18), integer(p20, upper(p3) != 'N' && p5 > 0)), clear(p10))
 ROW(dggesx, 26, noResult, last,
     query(lengths(p22, p24), real(p21), integer(p23), integer(p25, upper(p3) != 'N' && p6 > 0)),
-    convert(p23, max(p24, 1)), clear(p11))
+    convert(p23, max(p24, 1)), queryConvert(p23, 1), clear(p11))
 ROW(dggev, 17, noResult, last, query(p16, real(p15)))
 // IWORK is not used with SENSE E, BWORK (N elements) not with SENSE N.
 ROW(dggevx, 29, noResult, last,
@@ -36,10 +36,10 @@ ROW(dhgeqz, 20, noResult, last, query(p19, real(p18)))
 ROW(dtgevc, 16, noResult, last, convert(p3, p4, upper(p2).notIn("AB")), clear(p14))
 ROW(dtgexc, 16, noResult, last, query(p15, real(p14)), clear(p12), clear(p13))
 ROW(dtgex2, 17, noResult, last, query(p16, real(p15)))
-ROW(dtgsen, 25, noResult, last, query(lengths(p22, p24), real(p21), integer(p23)), convert(p4, p5),
-    convert(p23, max(p24, 1)), clear(p17))
+ROW(dtgsen, 25, noResult, last, query(lengths(p22, p24), real(p21), integer(p23)), convert(p4, p5), queryConvert(p4, p5, p1 != 0),
+    convert(p23, max(p24, 1)), queryConvert(p23, 1), clear(p17))
 // IWORK is not used with JOB E.
 ROW(dtgsna, 20, noResult, last, query(p18, real(p17), integer(p19, upper(p1) != 'E')),
-    convert(p3, p4, upper(p2) != 'A'), clear(p16))
+    convert(p3, p4, upper(p2) != 'A'), queryConvert(p3, p4, upper(p2) == 'S'), clear(p16))
 ROW(dtgsyl, 22, noResult, last, query(p20, real(p19), integer(p21)))
 ROW(dtgsy2, 22, noResult, last, clear(p21))

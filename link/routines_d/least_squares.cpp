@@ -46,7 +46,7 @@ ROW(dgels, 11, noResult, last, query(p10, real(p9)))
 ROW(dgelss, 13, noResult, last, query(p12, real(p11)), clear(p10))
 // A workspace query passes a single IWORK element.
 ROW(dgelsd, 14, noResult, last, query(p12, real(p11), integer(p13)),
-    convert(p13, when(isQuery, 1, max(3 * mn * nlvl + 11 * mn, 1))), clear(p10))
+    convert(p13, max(3 * mn * nlvl + 11 * mn, 1)), queryConvert(p13, 1), clear(p10))
 ROW(dgelsy, 13, noResult, last, query(p12, real(p11)), convert(p8, p2), clear(p10))
 ROW(dgelsx, 12, noResult, last, convert(p8, p2), clear(p10))
 ROW(dgglse, 13, noResult, last, query(p12, real(p11)))

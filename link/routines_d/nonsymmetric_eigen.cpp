@@ -28,7 +28,7 @@ ROW(dlaln2, 18, noResult, last)
 ROW(dgees, 15, noResult, last, query(p13, real(p12), integer(p14, upper(p2) != 'N' && p4 > 0)), clear(p7))
 ROW(dgeesx, 20, noResult, last,
     query(lengths(p16, p18), real(p15), integer(p17), integer(p19, upper(p2) != 'N' && p5 > 0)),
-    convert(p17, max(p18, 1)), clear(p8))
+    convert(p17, max(p18, 1)), queryConvert(p17, 1), clear(p8))
 ROW(dgeev, 14, noResult, last, query(p13, real(p12)))
 // IWORK (2*N-2 elements) is not used with SENSE N or E.
 ROW(dgeevx, 23, noResult, last, query(p21, real(p20), integer(p22, upper(p4).notIn("NE") && p5 > 1)),
@@ -43,8 +43,8 @@ ROW(dhsein, 19, noResult, last, convert(p4, p5), convert(p17, p14, upper(p1) != 
 ROW(dtrevc, 14, noResult, last, convert(p3, p4, upper(p2).notIn("AB")), clear(p12))
 ROW(dtrexc, 10, noResult, last, clear(p7), clear(p8))
 // IWORK(1) carries the required LIWORK back to the caller.
-ROW(dtrsen, 18, noResult, last, query(lengths(p15, p17), real(p14), integer(p16)), convert(p3, p4),
-    convert(p16, max(p17, 1)), clear(p11))
+ROW(dtrsen, 18, noResult, last, query(lengths(p15, p17), real(p14), integer(p16)), convert(p3, p4), queryConvert(p3, p4),
+    convert(p16, max(p17, 1)), queryConvert(p16, 1), clear(p11))
 ROW(dtrsna, 18, noResult, last, convert(p3, p4, upper(p2) != 'A'), clear(p14))
 ROW(dlaqr0, 16, noResult, last, query(p15, real(p14)))
 ROW(dlaqr4, 16, noResult, last, query(p15, real(p14)))

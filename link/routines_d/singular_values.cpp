@@ -30,7 +30,7 @@ ROW(dorgbr, 10, noResult, last, query(p9, real(p8)))
 ROW(dormbr, 14, noResult, last, query(p13, real(p12)))
 // IQ is used only for problems larger than the 25 the leaves hold; below
 // that its published size may be zero.
-ROW(dbdsdc, 14, noResult, last, convert(p11, 3 * p3 * (floorLog2(p3 / 26) + 1), upper(p2) == 'P' && p3 > 25),
+ROW(dbdsdc, 14, noResult, last, convert(p11, 3 * p3 * (floorLog2(p3 / 26) + 1), upper(p2) == 'P' && p3 > 13),
     convert(p13, 8 * p3))
 ROW(dgsvj0, 17, noResult, last, query(p16, real(p15)))
 ROW(dgsvj1, 18, noResult, last, query(p17, real(p16)))

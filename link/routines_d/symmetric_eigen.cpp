@@ -7,6 +7,17 @@
 
 TOLM_PRECISION(double)
 
+namespace {
+// ISUPPZ is written only on the path that computes all eigenvalues: N = 1,
+// RANGE A, or RANGE I from 1 to N; the other ranges leave it alone.
+constexpr auto syevrSupport = upper(p1) == 'V' && p4 > 0 &&
+    (p4 == 1 || upper(p2) == 'A' || (upper(p2) == 'I' && p9 == 1 && p10 == p4)) && infoValue >= 0;
+// ISUPPZ is written only on the path that computes all eigenvalues: N = 1,
+// RANGE A, or RANGE I from 1 to N; the other ranges leave it alone.
+constexpr auto stevrSupport = upper(p1) == 'V' && p3 > 0 &&
+    (p3 == 1 || upper(p2) == 'A' || (upper(p2) == 'I' && p8 == 1 && p9 == p3)) && infoValue >= 0;
+}  // namespace
+
 ROW(dlatrd, 9, noResult, none)
 
 ROW(ddisna, 6, noResult, last)
@@ -27,21 +38,21 @@ ROW(dsbgv, 14, noResult, last)
 
 ROW(dsyev, 9, noResult, last, query(p8, real(p7)))
 ROW(dsygv, 12, noResult, last, query(p11, real(p10)))
-ROW(dsyevd, 11, noResult, last, query(lengths(p8, p10), real(p7), integer(p9)), convert(p9, max(p10, 1)))
-ROW(dspevd, 12, noResult, last, query(lengths(p9, p11), real(p8), integer(p10)), convert(p10, max(p11, 1)))
-ROW(dsbevd, 14, noResult, last, query(lengths(p11, p13), real(p10), integer(p12)), convert(p12, max(p13, 1)))
-ROW(dstevd, 11, noResult, last, query(lengths(p8, p10), real(p7), integer(p9)), convert(p9, max(p10, 1)))
-ROW(dsygvd, 14, noResult, last, query(lengths(p11, p13), real(p10), integer(p12)), convert(p12, max(p13, 1)))
-ROW(dspgvd, 14, noResult, last, query(lengths(p11, p13), real(p10), integer(p12)), convert(p12, max(p13, 1)))
-ROW(dsbgvd, 17, noResult, last, query(lengths(p14, p16), real(p13), integer(p15)), convert(p15, max(p16, 1)))
+ROW(dsyevd, 11, noResult, last, query(lengths(p8, p10), real(p7), integer(p9)), convert(p9, max(p10, 1)), queryConvert(p9, 1))
+ROW(dspevd, 12, noResult, last, query(lengths(p9, p11), real(p8), integer(p10)), convert(p10, max(p11, 1)), queryConvert(p10, 1))
+ROW(dsbevd, 14, noResult, last, query(lengths(p11, p13), real(p10), integer(p12)), convert(p12, max(p13, 1)), queryConvert(p12, 1))
+ROW(dstevd, 11, noResult, last, query(lengths(p8, p10), real(p7), integer(p9)), convert(p9, max(p10, 1)), queryConvert(p9, 1))
+ROW(dsygvd, 14, noResult, last, query(lengths(p11, p13), real(p10), integer(p12)), convert(p12, max(p13, 1)), queryConvert(p12, 1))
+ROW(dspgvd, 14, noResult, last, query(lengths(p11, p13), real(p10), integer(p12)), convert(p12, max(p13, 1)), queryConvert(p12, 1))
+ROW(dsbgvd, 17, noResult, last, query(lengths(p14, p16), real(p13), integer(p15)), convert(p15, max(p16, 1)), queryConvert(p15, 1))
 // ISUPPZ is output only and sized by M as returned; a query or a rejected
 // argument returns before M is set.
 ROW(dsyevr, 21, noResult, last, query(lengths(p18, p20), real(p17), integer(p19)),
-    widenOnly(p16, 2 * max(min(max(p12, 0), p4), 1), upper(p1) == 'V' && !isQuery && infoValue >= 0),
-    convert(p19, max(p20, 1)), clear(p12))
+    widenOnly(p16, 2 * max(min(max(p12, 0), p4), 1), syevrSupport),
+    convert(p19, max(p20, 1)), queryConvert(p19, 1), clear(p12))
 ROW(dstevr, 20, noResult, last, query(lengths(p17, p19), real(p16), integer(p18)),
-    widenOnly(p15, 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && !isQuery && infoValue >= 0),
-    convert(p18, max(p19, 1)), clear(p11))
+    widenOnly(p15, 2 * max(min(max(p11, 0), p3), 1), stevrSupport),
+    convert(p18, max(p19, 1)), queryConvert(p18, 1), clear(p11))
 // IWORK of dsyevx and dsygvx holds 5*N elements: with N = 0 there is no
 // IWORK(1) to print.
 ROW(dsyevx, 20, noResult, last, query(p17, real(p16), integer(p18, p4 > 0)), convert(p19, p4, upper(p1) == 'V'),
@@ -54,7 +65,7 @@ ROW(dsygvx, 23, noResult, last, query(p20, real(p19), integer(p21, p5 > 0)), con
     clear(p15))
 // IFAIL is output only and sized by M as returned; M is rewritten like the
 // other expert drivers' M.
-ROW(dsbgvx, 25, noResult, last, widenOnly(p24, min(max(p18, 0), p4), upper(p1) == 'V' && !isQuery && infoValue >= 0),
+ROW(dsbgvx, 25, noResult, last, widenOnly(p24, min(max(p18, 0), p4), upper(p1) == 'V' && infoValue >= 0),
     clear(p18))
 ROW(dsytrd, 10, noResult, last, query(p9, real(p8)))
 ROW(dorgtr, 8, noResult, last, query(p7, real(p6)))

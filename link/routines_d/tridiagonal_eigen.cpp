@@ -8,13 +8,6 @@
 
 TOLM_PRECISION(double)
 
-namespace {
-// IWORK of dstegr and dstemr holds LIWORK elements, but every query writes the
-// required LIWORK into IWORK(1), also when LIWORK is -1 or 0.
-constexpr auto stegrIwork = when(isQuery, max(p19, 1), p19);
-constexpr auto stemrIwork = when(isQuery, max(p20, 1), p20);
-}  // namespace
-
 ROW(dlae2, 5, noResult, none)
 ROW(dlaed5, 6, noResult, none)
 ROW(dlaev2, 7, noResult, none)
@@ -44,13 +37,13 @@ ROW(dlarrf, 18, noResult, last)
 // as returned; a query or a rejected argument returns before M is set, and so
 // does a query for the columns of Z (NZC = -1) in dstemr.
 ROW(dstegr, 20, noResult, last, query(lengths(p17, p19), real(p16), integer(p18)),
-    widenOnly(p15, 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && !isQuery && infoValue >= 0),
-    convert(p18, stegrIwork), clear(p11))
+    widenOnly(p15, 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && infoValue >= 0),
+    convert(p18, p19), queryConvert(p18, 1), clear(p11))
 ROW(dstemr, 21, noResult, last, query(lengths(p18, p20), real(p17), integer(p19)),
     widenOnly(p15, 2 * max(min(max(p10, 0), p3), 1),
-              upper(p1) == 'V' && p3 > 0 && p14 != -1 && !isQuery && infoValue >= 0),
-    convert(p19, stemrIwork), clear(p10), clear(p16))
-ROW(dstedc, 11, noResult, last, query(lengths(p8, p10), real(p7), integer(p9)), convert(p9, max(p10, 1)))
+              upper(p1) == 'V' && p3 > 0 && p14 != -1 && infoValue >= 0),
+    convert(p19, p20), queryConvert(p19, 1), clear(p10), clear(p16))
+ROW(dstedc, 11, noResult, last, query(lengths(p8, p10), real(p7), integer(p9)), convert(p9, max(p10, 1)), queryConvert(p9, 1))
 ROW(dstebz, 18, noResult, last, convert(p14, p3), convert(p15, p3), clear(p11), clear(p12))
 ROW(dstein, 13, noResult, last, convert(p6, p1), convert(p7, p1), convert(p12, p4))
 ROW(dlarrv, 25, noResult, last, convert(p7, p1), convert(p17, p1), convert(p18, p1), convert(p22, 2 * max(p8, 1)),

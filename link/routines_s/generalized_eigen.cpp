@@ -22,7 +22,7 @@ ROW(sggbal, 12, noResult, last, clear(p7), clear(p8))
 ROW(sgges, 21, noResult, last, query(p19, real(p18), integer(p20, upper(p3) != 'N' && p5 > 0)), clear(p10))
 ROW(sggesx, 26, noResult, last,
     query(lengths(p22, p24), real(p21), integer(p23), integer(p25, upper(p3) != 'N' && p6 > 0)),
-    convert(p23, max(p24, 1)), clear(p11))
+    convert(p23, max(p24, 1)), queryConvert(p23, 1), clear(p11))
 ROW(sggev, 17, noResult, last, query(p16, real(p15)))
 // IWORK is not used for SENSE E, BWORK (N elements) not for SENSE N.
 ROW(sggevx, 29, noResult, last,
@@ -35,11 +35,11 @@ ROW(stgevc, 16, noResult, last, convert(p3, p4, upper(p2).notIn("AB")), clear(p1
 ROW(stgex2, 17, noResult, last, query(p16, real(p15)))
 ROW(stgexc, 16, noResult, last, query(p15, real(p14)), clear(p12), clear(p13))
 // SELECT holds N elements.
-ROW(stgsen, 25, noResult, last, query(lengths(p22, p24), real(p21), integer(p23)), convert(p4, p5),
-    convert(p23, max(p24, 1)), clear(p17))
+ROW(stgsen, 25, noResult, last, query(lengths(p22, p24), real(p21), integer(p23)), convert(p4, p5), queryConvert(p4, p5, p1 != 0),
+    convert(p23, max(p24, 1)), queryConvert(p23, 1), clear(p17))
 ROW(stgsja, 25, noResult, last, clear(p24))
 // IWORK is not used for JOB E; SELECT (N elements) not for HOWMNY A.
 ROW(stgsna, 20, noResult, last, query(p18, real(p17), integer(p19, upper(p1) != 'E')),
-    convert(p3, p4, upper(p2) != 'A'), clear(p16))
+    convert(p3, p4, upper(p2) != 'A'), queryConvert(p3, p4, upper(p2) == 'S'), clear(p16))
 ROW(stgsy2, 22, noResult, last, clear(p21))
 ROW(stgsyl, 22, noResult, last, query(p20, real(p19), integer(p21)))

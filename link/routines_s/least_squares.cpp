@@ -48,7 +48,7 @@ ROW(sormr3, 13, noResult, last)
 ROW(sgelqf, 8, noResult, last, query(p7, real(p6)))
 // A workspace query may pass a single IWORK element to receive LIWORK.
 ROW(sgelsd, 14, noResult, last, query(p12, real(p11), integer(p13)),
-    convert(p13, when(isQuery, 1, max(3 * mn * nlvl + 11 * mn, 1))), clear(p10))
+    convert(p13, max(3 * mn * nlvl + 11 * mn, 1)), queryConvert(p13, 1), clear(p10))
 ROW(sgelss, 13, noResult, last, query(p12, real(p11)), clear(p10))
 ROW(sgelsx, 12, noResult, last, convert(p8, p2), clear(p10))
 ROW(sgelsy, 13, noResult, last, query(p12, real(p11)), convert(p8, p2), clear(p10))

@@ -43,5 +43,5 @@ ROW(sgttrf, 7, noResult, last, convert(p6, p1))
 ROW(sgttrs, 11, noResult, last, convert(p8, p2))
 ROW(sgtts2, 10, noResult, none, convert(p8, p2))
 // K2*|INCX| pivots, but never past IPIV's K1 + (K2 - K1)*|INCX| elements.
-ROW(slaswp, 7, noResult, none, convert(p6, min(p5 * abs(p7), p4 + (p5 - p4) * abs(p7))))
+ROW(slaswp, 7, noResult, none, convert(p6, p4 + (p5 - p4) * abs(p7), p7 != 0 && p1 > 0 && p5 >= p4))
 ROW(slatdf, 9, noResult, none, convert(p8, p2), convert(p9, p2))

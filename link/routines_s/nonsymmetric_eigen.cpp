@@ -29,7 +29,7 @@ ROW(sgebal, 8, noResult, last, clear(p5), clear(p6))
 ROW(sgees, 15, noResult, last, query(p13, real(p12), integer(p14, upper(p2) != 'N' && p4 > 0)), clear(p7))
 ROW(sgeesx, 20, noResult, last,
     query(lengths(p16, p18), real(p15), integer(p17), integer(p19, upper(p2) != 'N' && p5 > 0)),
-    convert(p17, max(p18, 1)), clear(p8))
+    convert(p17, max(p18, 1)), queryConvert(p17, 1), clear(p8))
 ROW(sgeev, 14, noResult, last, query(p13, real(p12)))
 // IWORK (2*N - 2 elements) is used only for SENSE V or B.
 ROW(sgeevx, 23, noResult, last, query(p21, real(p20), integer(p22, upper(p4).notIn("NE") && p5 > 1)),
@@ -47,7 +47,7 @@ ROW(strevc, 14, noResult, last, convert(p3, p4, upper(p2).notIn("AB")), clear(p1
 ROW(strexc, 10, noResult, last, clear(p7), clear(p8))
 // SELECT holds N elements; IWORK is converted so that a 64-bit caller reads
 // the LIWORK the routine reports in IWORK(1).
-ROW(strsen, 18, noResult, last, query(lengths(p15, p17), real(p14), integer(p16)), convert(p3, p4),
-    convert(p16, max(p17, 1)), clear(p11))
+ROW(strsen, 18, noResult, last, query(lengths(p15, p17), real(p14), integer(p16)), convert(p3, p4), queryConvert(p3, p4),
+    convert(p16, max(p17, 1)), queryConvert(p16, 1), clear(p11))
 // SELECT (N elements) is not used when all condition numbers are asked for.
 ROW(strsna, 18, noResult, last, convert(p3, p4, upper(p2) != 'A'), clear(p14))

@@ -70,16 +70,16 @@ ROW(slarrv, 25, noResult, last, convert(p7, p1), convert(p17, p1), convert(p18, 
 ROW(slasq3, 20, noResult, none, clear(p4), clear(p9), clear(p10), clear(p11), clear(p13))
 ROW(slasq4, 14, noResult, none, clear(p13))
 ROW(sstebz, 18, noResult, last, convert(p14, p3), convert(p15, p3), clear(p11), clear(p12))
-ROW(sstedc, 11, noResult, last, query(lengths(p8, p10), real(p7), integer(p9)), convert(p9, max(p10, 1)))
+ROW(sstedc, 11, noResult, last, query(lengths(p8, p10), real(p7), integer(p9)), convert(p9, max(p10, 1)), queryConvert(p9, 1))
 // ISUPPZ is output only, sized by M as returned and used only for JOBZ V and
 // N > 0; a workspace query or a rejected argument returns before M is set.
 // IWORK(1) carries the LIWORK a query reports, so it is converted even then.
 ROW(sstegr, 20, noResult, last, query(lengths(p17, p19), real(p16), integer(p18)),
-    widenOnly(p15, 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && !isQuery && infoValue >= 0),
-    convert(p18, max(p19, 1)), clear(p11))
+    widenOnly(p15, 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && infoValue >= 0),
+    convert(p18, p19), queryConvert(p18, 1), clear(p11))
 ROW(sstein, 13, noResult, last, convert(p6, p1), convert(p7, p1), convert(p12, p4))
 // As sstegr; NZC = -1 asks only for the columns of Z and also leaves M unset.
 ROW(sstemr, 21, noResult, last, query(lengths(p18, p20), real(p17), integer(p19)),
     widenOnly(p15, 2 * max(min(max(p10, 0), p3), 1),
-              upper(p1) == 'V' && p3 > 0 && p14 != -1 && !isQuery && infoValue >= 0),
-    convert(p19, max(p20, 1)), clear(p10), clear(p16))
+              upper(p1) == 'V' && p3 > 0 && p14 != -1 && infoValue >= 0),
+    convert(p19, p20), queryConvert(p19, 1), clear(p10), clear(p16))

@@ -10,6 +10,10 @@ TOLM_PRECISION(double)
 namespace {
 // zlaed7: the merge-tree arrays hold N*lg(N) entries.
 constexpr auto laed7Tree = p1 * floorLog2(p1);
+// ISUPPZ is written only on the path that computes all eigenvalues: N = 1,
+// RANGE A, or RANGE I from 1 to N; the other ranges leave it alone.
+constexpr auto heevrSupport = upper(p1) == 'V' && p4 > 0 &&
+    (p4 == 1 || upper(p2) == 'A' || (upper(p2) == 'I' && p9 == 1 && p10 == p4)) && infoValue >= 0;
 }  // namespace
 
 ROW(zlacrm, 9, noResult, none)
@@ -33,36 +37,36 @@ ROW(zpteqr, 8, noResult, last)
 ROW(zsteqr, 8, noResult, last)
 
 ROW(zhbevd, 16, noResult, last, query(lengths(p11, p13, p15), real(p10), real(p12), integer(p14)),
-    convert(p14, max(p15, 1)))
+    convert(p14, max(p15, 1)), queryConvert(p14, 1))
 // IFAIL is referenced only when eigenvectors are computed (JOBZ = 'V'), here
 // and in the other expert drivers.
 ROW(zhbevx, 23, noResult, last, convert(p21, 5 * p4), convert(p22, p4, upper(p1) == 'V'), clear(p15))
 ROW(zhbgvd, 19, noResult, last, query(lengths(p14, p16, p18), real(p13), real(p15), integer(p17)),
-    convert(p17, max(p18, 1)))
+    convert(p17, max(p18, 1)), queryConvert(p17, 1))
 ROW(zhbgvx, 26, noResult, last, convert(p24, 5 * p4), convert(p25, p4, upper(p1) == 'V'), clear(p18))
 ROW(zheev, 10, noResult, last, query(p8, real(p7), real(p9)))
 ROW(zheevd, 13, noResult, last, query(lengths(p8, p10, p12), real(p7), real(p9), integer(p11)),
-    convert(p11, max(p12, 1)))
+    convert(p11, max(p12, 1)), queryConvert(p11, 1))
 // ISUPPZ is output only and sized by M as returned: widened after a call that
 // computed eigenvectors, with M bounded by N; a workspace query or a rejected
 // argument leaves M unset.
 ROW(zheevr, 23, noResult, last, query(lengths(p18, p20, p22), real(p17), real(p19), integer(p21)),
-    widenOnly(p16, 2 * max(min(max(p12, 0), p4), 1), upper(p1) == 'V' && p4 > 0 && !isQuery && infoValue >= 0),
-    convert(p21, max(p22, 1)), clear(p12))
+    widenOnly(p16, 2 * max(min(max(p12, 0), p4), 1), heevrSupport),
+    convert(p21, max(p22, 1)), queryConvert(p21, 1), clear(p12))
 // RWORK and IWORK hold 7*N and 5*N elements.
 ROW(zheevx, 21, noResult, last, query(p17, real(p16), real(p18, p4 > 0), integer(p19, p4 > 0)),
     convert(p19, 5 * p4), convert(p20, p4, upper(p1) == 'V'), clear(p12))
 ROW(zhegv, 13, noResult, last, query(p11, real(p10), real(p12)))
 ROW(zhegvd, 16, noResult, last, query(lengths(p11, p13, p15), real(p10), real(p12), integer(p14)),
-    convert(p14, max(p15, 1)))
+    convert(p14, max(p15, 1)), queryConvert(p14, 1))
 ROW(zhegvx, 24, noResult, last, query(p20, real(p19), real(p21, p5 > 0), integer(p22, p5 > 0)),
     convert(p22, 5 * p5), convert(p23, p5, upper(p2) == 'V'), clear(p15))
 ROW(zhetrd, 10, noResult, last, query(p9, real(p8)))
 ROW(zhpevd, 14, noResult, last, query(lengths(p9, p11, p13), real(p8), real(p10), integer(p12)),
-    convert(p12, max(p13, 1)))
+    convert(p12, max(p13, 1)), queryConvert(p12, 1))
 ROW(zhpevx, 19, noResult, last, convert(p17, 5 * p4), convert(p18, p4, upper(p1) == 'V'), clear(p11))
 ROW(zhpgvd, 16, noResult, last, query(lengths(p11, p13, p15), real(p10), real(p12), integer(p14)),
-    convert(p14, max(p15, 1)))
+    convert(p14, max(p15, 1)), queryConvert(p14, 1))
 ROW(zhpgvx, 21, noResult, last, convert(p19, 5 * p5), convert(p20, p5, upper(p2) == 'V'), clear(p13))
 ROW(zlaed7, 22, noResult, last, convert(p11, p1), convert(p13, p1 + 2), convert(p14, laed7Tree),
     convert(p15, laed7Tree), convert(p16, laed7Tree), convert(p17, 2 * laed7Tree), convert(p21, 4 * p1))
@@ -71,14 +75,14 @@ ROW(zlar1v, 21, noResult, none, convert(p17, 2), clear(p13), clear(p16))
 ROW(zlarrv, 25, noResult, last, convert(p7, p1), convert(p17, p1), convert(p18, p1), convert(p22, 2 * max(p8, 1)),
     convert(p24, 7 * p1))
 ROW(zstedc, 13, noResult, last, query(lengths(p8, p10, p12), real(p7), real(p9), integer(p11)),
-    convert(p11, max(p12, 1)))
+    convert(p11, max(p12, 1)), queryConvert(p11, 1))
 // ISUPPZ as for zheevr; the routine touches it only for JOBZ = 'V' and N > 0.
 ROW(zstegr, 20, noResult, last, query(lengths(p17, p19), real(p16), integer(p18)),
-    widenOnly(p15, 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && !isQuery && infoValue >= 0),
-    convert(p18, max(p19, 1)), clear(p11))
+    widenOnly(p15, 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && infoValue >= 0),
+    convert(p18, p19), queryConvert(p18, 1), clear(p11))
 ROW(zstein, 13, noResult, last, convert(p6, p1), convert(p7, p1), convert(p12, p4))
 // ISUPPZ as for zstegr; a count query (NZC = -1) leaves M unset as well.
 ROW(zstemr, 21, noResult, last, query(lengths(p18, p20), real(p17), integer(p19)),
     widenOnly(p15, 2 * max(min(max(p10, 0), p3), 1),
-              upper(p1) == 'V' && p3 > 0 && p14 != -1 && !isQuery && infoValue >= 0),
-    convert(p19, max(p20, 1)), clear(p10), clear(p16))
+              upper(p1) == 'V' && p3 > 0 && p14 != -1 && infoValue >= 0),
+    convert(p19, p20), queryConvert(p19, 1), clear(p10), clear(p16))

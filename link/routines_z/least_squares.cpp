@@ -22,7 +22,7 @@ ROW(zlalsd, 14, noResult, last, clear(p10))
 ROW(zgels, 11, noResult, last, query(p10, real(p9)))
 // A workspace query touches IWORK(1) alone.
 ROW(zgelsd, 15, noResult, last, query(p12, real(p11), real(p13), integer(p14)),
-    convert(p14, when(isQuery, 1, max(3 * gelsdMn * gelsdLevels + 11 * gelsdMn, 1))), clear(p10))
+    convert(p14, max(3 * gelsdMn * gelsdLevels + 11 * gelsdMn, 1)), queryConvert(p14, 1), clear(p10))
 // RWORK holds 5*min(M,N) elements.
 ROW(zgelss, 14, noResult, last, query(p12, real(p11), real(p13, min(p1, p2) > 0)), clear(p10))
 ROW(zgelsx, 13, noResult, last, convert(p8, p2), clear(p10))

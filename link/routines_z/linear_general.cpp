@@ -43,4 +43,4 @@ ROW(zgttrs, 11, noResult, last, convert(p8, p2))
 ROW(zgtts2, 10, noResult, none, convert(p8, p2))
 // IPIV holds K1+(K2-K1)*|INCX| elements, the last one the routine reaches for
 // either sign of INCX; with INCX = 0 or K2 < K1 it does not read IPIV at all.
-ROW(zlaswp, 7, noResult, none, convert(p6, p4 + (p5 - p4) * abs(p7), p7 != 0 && p5 >= p4))
+ROW(zlaswp, 7, noResult, none, convert(p6, p4 + (p5 - p4) * abs(p7), p7 != 0 && p1 > 0 && p5 >= p4))

@@ -47,7 +47,7 @@ ROW(zgges, 21, noResult, last,
     query(p18, real(p17), real(p19, p5 > 0), integer(p20, upper(p3) != 'N' && p5 > 0)), clear(p10))
 ROW(zggesx, 26, noResult, last,
     query(lengths(p21, p24), real(p20), real(p22, p6 > 0), integer(p23), integer(p25, upper(p3) != 'N' && p6 > 0)),
-    convert(p23, max(p24, 1)), clear(p11))
+    convert(p23, max(p24, 1)), queryConvert(p23, 1), clear(p11))
 ROW(zggev, 17, noResult, last, query(p15, real(p14), real(p16, p3 > 0)))
 // IWORK (N+2 elements) is not read for SENSE = 'E', BWORK (N) not for 'N'.
 ROW(zggevx, 29, noResult, last,
@@ -66,14 +66,14 @@ ROW(zlaqr3, 25, noResult, none, query(p25, real(p24)), clear(p13), clear(p14))
 ROW(zlaqr4, 15, noResult, last, query(p14, real(p13)), clear(p9), clear(p10))
 ROW(ztgevc, 17, noResult, last, convert(p3, p4, upper(p2).notIn("AB")), clear(p14))
 // SELECT holds N elements.
-ROW(ztgsen, 24, noResult, last, query(lengths(p21, p23), real(p20), integer(p22)), convert(p4, p5),
-    convert(p22, max(p23, 1)), clear(p16))
+ROW(ztgsen, 24, noResult, last, query(lengths(p21, p23), real(p20), integer(p22)), convert(p4, p5), queryConvert(p4, p5, p1 != 0),
+    convert(p22, max(p23, 1)), queryConvert(p22, 1), clear(p16))
 // SELECT (N elements) is not read for HOWMNY = 'A', IWORK (N+2) not for JOB = 'E'.
 ROW(ztgsna, 20, noResult, last, query(p18, real(p17), integer(p19, upper(p1) != 'E' && p4 + 2 > 0)),
-    convert(p3, p4, upper(p2) != 'A'), clear(p16))
+    convert(p3, p4, upper(p2) != 'A'), queryConvert(p3, p4, upper(p2) == 'S'), clear(p16))
 // IWORK holds M+N+2 elements.
 ROW(ztgsyl, 22, noResult, last, query(p20, real(p19), integer(p21, p3 + p4 + 2 > 0)))
 ROW(ztrevc, 15, noResult, last, convert(p3, p4, upper(p2).notIn("AB")), clear(p12))
 // SELECT, which picks the cluster, and its count M are integers like those of
 // ztgsen.
-ROW(ztrsen, 15, noResult, last, query(p14, real(p13)), convert(p3, p4), clear(p10))
+ROW(ztrsen, 15, noResult, last, query(p14, real(p13)), convert(p3, p4), queryConvert(p3, p4), clear(p10))

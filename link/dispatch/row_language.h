@@ -1,0 +1,626 @@
+// The row language: what a routine row says the forwarder adds around the
+// CPU call.
+//
+// A rows file describes each CPU-forwarded routine as one ROW:
+//
+//   ROW(name, argumentCount, resultKind, info, parts...)
+//
+//   resultKind: noResult, realResult, integerResult, hiddenComplexResult
+//   info:       last (INFO is the last argument) or none
+//   parts:      convert(pK, length [, condition])      narrowed before, widened after
+//               widenOnly(pK, length [, condition])    output only: widened after
+//               queryConvert(pK, length [, condition]) as convert, in a workspace query
+//               clear(pK [, condition])                integer output scalar
+//               query(pK, lines...)                    workspace query when pK is -1
+//               query(lengths(pA, pB, ...), lines...)
+//                  lines: real(pW [, condition]), integer(pI [, condition])
+//               byValue(pK)                            a 32-bit int passed by value
+//
+// A workspace query converts only what a queryConvert names: convert and
+// widenOnly hold for the other calls.
+//
+// Lengths are expressions over pK (the 32-bit value argument K points to),
+// integer constants, + - * / min max abs floorLog2 and when(cond, a, b). The
+// arithmetic is exact: a step whose result leaves the 32-bit range, a product
+// of two negative numbers (two invalid dimensions), or a division by zero
+// makes the whole length 0, and a length of 0 or less converts nothing.
+// Conditions: upper(pK) == 'V', upper(pK) != 'A', upper(pK).in("NE"),
+// upper(pK).notIn("AB"), comparisons of expressions, infoValue (the 32-bit
+// INFO), joined with && || !.
+// Named intermediate values are constexpr variables in the rows file:
+//   constexpr auto mn = min(p1, p2);
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "link/dispatch/conversions.h"
+#include "link/dispatch/state.h"
+
+namespace tolm::rows {
+
+// What an expression sees: the caller's arguments and the call's query flag.
+struct Ctx {
+  void* const* args;
+  int argumentCount;
+  bool query;
+  mutable bool fault;  // a length step went out of range
+};
+
+// ---------------------------------------------------------------- expressions
+struct ExprTag {};
+struct CondTag {};
+
+template <class T>
+concept Expr = std::is_base_of_v<ExprTag, T>;
+template <class T>
+concept Cond = std::is_base_of_v<CondTag, T>;
+template <class T>
+concept ExprLike = Expr<T> || std::is_integral_v<T>;
+
+template <int K>
+struct Arg : ExprTag {
+  static_assert(K >= 1 && K <= 32, "argument positions run from p1 to p32");
+  static constexpr int position = K;
+  static constexpr int maxPosition = K;
+  int32_t operator()(const Ctx& c) const { return load32(c.args[K - 1]); }
+};
+
+struct Lit : ExprTag {
+  static constexpr int maxPosition = 0;
+  int32_t value;
+  constexpr explicit Lit(int32_t v) : value(v) {}
+  int32_t operator()(const Ctx&) const { return value; }
+};
+
+template <class T>
+constexpr auto lift(T t) {
+  if constexpr (Expr<T>)
+    return t;
+  else
+    return Lit(static_cast<int32_t>(t));
+}
+
+constexpr int maxOf(int a, int b) { return a > b ? a : b; }
+constexpr int maxAll(std::initializer_list<int> values) {
+  int m = 0;
+  for (int v : values) m = maxOf(m, v);
+  return m;
+}
+
+// A step's exact result; out of the 32-bit range it faults the length.
+inline int32_t checked(int64_t value, const Ctx& c) {
+  if (value < INT32_MIN || value > INT32_MAX) {
+    c.fault = true;
+    return 0;
+  }
+  return static_cast<int32_t>(value);
+}
+
+struct OpAdd {
+  static int32_t apply(int32_t a, int32_t b, const Ctx& c) { return checked(int64_t{a} + b, c); }
+};
+struct OpSub {
+  static int32_t apply(int32_t a, int32_t b, const Ctx& c) { return checked(int64_t{a} - b, c); }
+};
+struct OpMul {
+  static int32_t apply(int32_t a, int32_t b, const Ctx& c) {
+    if (a < 0 && b < 0) {  // a count from two invalid (negative) dimensions
+      c.fault = true;
+      return 0;
+    }
+    return checked(int64_t{a} * b, c);
+  }
+};
+struct OpDiv {
+  static int32_t apply(int32_t a, int32_t b, const Ctx& c) {
+    if (b == 0) {
+      c.fault = true;
+      return 0;
+    }
+    return checked(int64_t{a} / b, c);
+  }
+};
+struct OpMin {
+  static int32_t apply(int32_t a, int32_t b, const Ctx&) { return a < b ? a : b; }
+};
+struct OpMax {
+  static int32_t apply(int32_t a, int32_t b, const Ctx&) { return a > b ? a : b; }
+};
+
+template <class Op, class L, class R>
+struct Binary : ExprTag {
+  static constexpr int maxPosition = maxOf(L::maxPosition, R::maxPosition);
+  L l;
+  R r;
+  constexpr Binary(L a, R b) : l(a), r(b) {}
+  int32_t operator()(const Ctx& c) const { return Op::apply(l(c), r(c), c); }
+};
+
+template <class Op, class A, class B>
+constexpr auto binary(A a, B b) {
+  auto l = lift(a);
+  auto r = lift(b);
+  return Binary<Op, decltype(l), decltype(r)>(l, r);
+}
+
+template <ExprLike A, ExprLike B>
+requires(Expr<A> || Expr<B>) constexpr auto operator+(A a, B b) { return binary<OpAdd>(a, b); }
+template <ExprLike A, ExprLike B>
+requires(Expr<A> || Expr<B>) constexpr auto operator-(A a, B b) { return binary<OpSub>(a, b); }
+template <ExprLike A, ExprLike B>
+requires(Expr<A> || Expr<B>) constexpr auto operator*(A a, B b) { return binary<OpMul>(a, b); }
+template <ExprLike A, ExprLike B>
+requires(Expr<A> || Expr<B>) constexpr auto operator/(A a, B b) { return binary<OpDiv>(a, b); }
+template <ExprLike A, ExprLike B>
+requires(Expr<A> || Expr<B>) constexpr auto min(A a, B b) { return binary<OpMin>(a, b); }
+template <ExprLike A, ExprLike B>
+requires(Expr<A> || Expr<B>) constexpr auto max(A a, B b) { return binary<OpMax>(a, b); }
+
+template <class E>
+struct Abs : ExprTag {
+  static constexpr int maxPosition = E::maxPosition;
+  E e;
+  constexpr explicit Abs(E x) : e(x) {}
+  int32_t operator()(const Ctx& c) const {
+    int64_t v = e(c);
+    return checked(v < 0 ? -v : v, c);
+  }
+};
+template <Expr E>
+constexpr auto abs(E e) {
+  return Abs<E>(e);
+}
+
+template <class E>
+struct FloorLog2 : ExprTag {
+  static constexpr int maxPosition = E::maxPosition;
+  E e;
+  constexpr explicit FloorLog2(E x) : e(x) {}
+  int32_t operator()(const Ctx& c) const { return tolm::floorLog2(e(c)); }
+};
+template <Expr E>
+constexpr auto floorLog2(E e) {
+  return FloorLog2<E>(e);
+}
+
+template <class C, class A, class B>
+struct When : ExprTag {
+  static constexpr int maxPosition = maxOf(C::maxPosition, maxOf(A::maxPosition, B::maxPosition));
+  C cond;
+  A a;
+  B b;
+  constexpr When(C c, A x, B y) : cond(c), a(x), b(y) {}
+  int32_t operator()(const Ctx& c) const { return cond(c) ? a(c) : b(c); }
+};
+// (a if cond, else b)
+template <Cond C, ExprLike A, ExprLike B>
+constexpr auto when(C c, A a, B b) {
+  auto x = lift(a);
+  auto y = lift(b);
+  return When<C, decltype(x), decltype(y)>(c, x, y);
+}
+
+// The 32-bit value of INFO, the last argument.
+struct InfoValue : ExprTag {
+  static constexpr int maxPosition = 0;
+  int32_t operator()(const Ctx& c) const { return load32(c.args[c.argumentCount - 1]); }
+};
+inline constexpr InfoValue infoValue{};
+
+// ----------------------------------------------------------------- conditions
+struct Always : CondTag {
+  static constexpr int maxPosition = 0;
+  bool operator()(const Ctx&) const { return true; }
+};
+
+struct CmpLt {
+  static bool apply(int32_t a, int32_t b) { return a < b; }
+};
+struct CmpLe {
+  static bool apply(int32_t a, int32_t b) { return a <= b; }
+};
+struct CmpGt {
+  static bool apply(int32_t a, int32_t b) { return a > b; }
+};
+struct CmpGe {
+  static bool apply(int32_t a, int32_t b) { return a >= b; }
+};
+struct CmpEq {
+  static bool apply(int32_t a, int32_t b) { return a == b; }
+};
+struct CmpNe {
+  static bool apply(int32_t a, int32_t b) { return a != b; }
+};
+
+template <class Op, class L, class R>
+struct Compare : CondTag {
+  static constexpr int maxPosition = maxOf(L::maxPosition, R::maxPosition);
+  L l;
+  R r;
+  constexpr Compare(L a, R b) : l(a), r(b) {}
+  bool operator()(const Ctx& c) const { return Op::apply(l(c), r(c)); }
+};
+template <class Op, class A, class B>
+constexpr auto compare(A a, B b) {
+  auto l = lift(a);
+  auto r = lift(b);
+  return Compare<Op, decltype(l), decltype(r)>(l, r);
+}
+
+template <ExprLike A, ExprLike B>
+requires(Expr<A> || Expr<B>) constexpr auto operator<(A a, B b) { return compare<CmpLt>(a, b); }
+template <ExprLike A, ExprLike B>
+requires(Expr<A> || Expr<B>) constexpr auto operator<=(A a, B b) { return compare<CmpLe>(a, b); }
+template <ExprLike A, ExprLike B>
+requires(Expr<A> || Expr<B>) constexpr auto operator>(A a, B b) { return compare<CmpGt>(a, b); }
+template <ExprLike A, ExprLike B>
+requires(Expr<A> || Expr<B>) constexpr auto operator>=(A a, B b) { return compare<CmpGe>(a, b); }
+template <ExprLike A, ExprLike B>
+requires(Expr<A> || Expr<B>) constexpr auto operator==(A a, B b) { return compare<CmpEq>(a, b); }
+template <ExprLike A, ExprLike B>
+requires(Expr<A> || Expr<B>) constexpr auto operator!=(A a, B b) { return compare<CmpNe>(a, b); }
+
+// The first character of a character argument, upper-cased by toupper.
+TOLM_HIDDEN int upperFirst(const void* p);
+
+template <int K>
+struct UpperCharIs : CondTag {
+  static constexpr int maxPosition = K;
+  char letter;
+  bool equal;
+  bool operator()(const Ctx& c) const { return (upperFirst(c.args[K - 1]) == letter) == equal; }
+};
+template <int K>
+struct UpperCharIn : CondTag {
+  static constexpr int maxPosition = K;
+  const char* letters;
+  bool member;
+  bool operator()(const Ctx& c) const {
+    int u = upperFirst(c.args[K - 1]);
+    bool found = false;
+    for (const char* l = letters; *l != '\0'; ++l) found = found || (u == *l);
+    return found == member;
+  }
+};
+template <int K>
+struct UpperChar {
+  constexpr UpperCharIs<K> operator==(char letter) const { return {{}, letter, true}; }
+  constexpr UpperCharIs<K> operator!=(char letter) const { return {{}, letter, false}; }
+  constexpr UpperCharIn<K> in(const char* letters) const { return {{}, letters, true}; }
+  constexpr UpperCharIn<K> notIn(const char* letters) const { return {{}, letters, false}; }
+};
+template <int K>
+constexpr UpperChar<K> upper(Arg<K>) {
+  return {};
+}
+
+template <class A, class B, bool And>
+struct Logical : CondTag {
+  static constexpr int maxPosition = maxOf(A::maxPosition, B::maxPosition);
+  A a;
+  B b;
+  constexpr Logical(A x, B y) : a(x), b(y) {}
+  bool operator()(const Ctx& c) const { return And ? (a(c) && b(c)) : (a(c) || b(c)); }
+};
+template <Cond A, Cond B>
+constexpr auto operator&&(A a, B b) {
+  return Logical<A, B, true>(a, b);
+}
+template <Cond A, Cond B>
+constexpr auto operator||(A a, B b) {
+  return Logical<A, B, false>(a, b);
+}
+
+template <class A>
+struct Not : CondTag {
+  static constexpr int maxPosition = A::maxPosition;
+  A a;
+  constexpr explicit Not(A x) : a(x) {}
+  bool operator()(const Ctx& c) const { return !a(c); }
+};
+template <Cond A>
+constexpr auto operator!(A a) {
+  return Not<A>(a);
+}
+
+inline constexpr Arg<1> p1{};
+inline constexpr Arg<2> p2{};
+inline constexpr Arg<3> p3{};
+inline constexpr Arg<4> p4{};
+inline constexpr Arg<5> p5{};
+inline constexpr Arg<6> p6{};
+inline constexpr Arg<7> p7{};
+inline constexpr Arg<8> p8{};
+inline constexpr Arg<9> p9{};
+inline constexpr Arg<10> p10{};
+inline constexpr Arg<11> p11{};
+inline constexpr Arg<12> p12{};
+inline constexpr Arg<13> p13{};
+inline constexpr Arg<14> p14{};
+inline constexpr Arg<15> p15{};
+inline constexpr Arg<16> p16{};
+inline constexpr Arg<17> p17{};
+inline constexpr Arg<18> p18{};
+inline constexpr Arg<19> p19{};
+inline constexpr Arg<20> p20{};
+inline constexpr Arg<21> p21{};
+inline constexpr Arg<22> p22{};
+inline constexpr Arg<23> p23{};
+inline constexpr Arg<24> p24{};
+inline constexpr Arg<25> p25{};
+inline constexpr Arg<26> p26{};
+inline constexpr Arg<27> p27{};
+inline constexpr Arg<28> p28{};
+inline constexpr Arg<29> p29{};
+inline constexpr Arg<30> p30{};
+inline constexpr Arg<31> p31{};
+inline constexpr Arg<32> p32{};
+
+// ---------------------------------------------------------------------- parts
+enum class PartKind { conversion, cleared, query, byValue };
+
+// Evaluates a length; a fault makes it 0.
+template <class L>
+inline int32_t lengthOf(const L& length, const Ctx& c) {
+  c.fault = false;
+  int32_t n = length(c);
+  return c.fault ? 0 : n;
+}
+
+// A conversion holds either for workspace queries or for the other calls.
+template <int K, class L, class C, bool Narrow, bool InQuery>
+struct Conversion {
+  static constexpr PartKind kind = PartKind::conversion;
+  static constexpr int position = K;
+  static constexpr bool narrows = Narrow;
+  static constexpr bool inQuery = InQuery;
+  static constexpr int maxPosition = maxOf(K, maxOf(L::maxPosition, C::maxPosition));
+  L length;
+  C condition;
+  bool holds(const Ctx& c) const { return c.query == InQuery && condition(c); }
+  void before(const Ctx& c) const {
+    if constexpr (Narrow)
+      if (holds(c)) narrowIntArray(c.args[K - 1], lengthOf(length, c));
+  }
+  void after(const Ctx& c) const {
+    if (holds(c)) widenIntArray(c.args[K - 1], lengthOf(length, c));
+  }
+};
+
+template <int K, ExprLike L, Cond C = Always>
+constexpr auto convert(Arg<K>, L length, C condition = {}) {
+  auto len = lift(length);
+  return Conversion<K, decltype(len), C, true, false>{len, condition};
+}
+template <int K, ExprLike L, Cond C = Always>
+constexpr auto widenOnly(Arg<K>, L length, C condition = {}) {
+  auto len = lift(length);
+  return Conversion<K, decltype(len), C, false, false>{len, condition};
+}
+// What a workspace query itself reads or writes of an integer array.
+template <int K, ExprLike L, Cond C = Always>
+constexpr auto queryConvert(Arg<K>, L length, C condition = {}) {
+  auto len = lift(length);
+  return Conversion<K, decltype(len), C, true, true>{len, condition};
+}
+
+template <int K, class C>
+struct Cleared {
+  static constexpr PartKind kind = PartKind::cleared;
+  static constexpr int position = K;
+  static constexpr int maxPosition = maxOf(K, C::maxPosition);
+  C condition;
+  void before(const Ctx&) const {}
+  void after(const Ctx& c) const {
+    if (condition(c)) clearHighHalf(c.args[K - 1]);
+  }
+};
+template <int K, Cond C = Always>
+constexpr auto clear(Arg<K>, C condition = {}) {
+  return Cleared<K, C>{condition};
+}
+
+template <int K>
+struct ByValue {
+  static constexpr PartKind kind = PartKind::byValue;
+  static constexpr int position = K;
+  static constexpr int maxPosition = K;
+  void before(const Ctx&) const {}
+  void after(const Ctx&) const {}
+};
+template <int K>
+constexpr ByValue<K> byValue(Arg<K>) {
+  return {};
+}
+
+template <int... K>
+struct Lengths {};
+template <int... K>
+constexpr Lengths<K...> lengths(Arg<K>...) {
+  return {};
+}
+
+template <int K, class C, bool Real>
+struct QueryLine {
+  static constexpr int position = K;
+  static constexpr bool real = Real;
+  static constexpr int maxPosition = maxOf(K, C::maxPosition);
+  C condition;
+  template <class RealType>
+  void print(const Ctx& c) const {
+    if (!condition(c)) return;
+    if constexpr (Real)
+      logWorkQuery(queryValue<RealType>(c.args[K - 1]));
+    else
+      logWorkQuery(load32(c.args[K - 1]));
+  }
+};
+template <int K, Cond C = Always>
+constexpr auto real(Arg<K>, C condition = {}) {
+  return QueryLine<K, C, true>{condition};
+}
+template <int K, Cond C = Always>
+constexpr auto integer(Arg<K>, C condition = {}) {
+  return QueryLine<K, C, false>{condition};
+}
+
+template <class LengthList, class... Lines>
+struct Query;
+template <int... L, class... Lines>
+struct Query<Lengths<L...>, Lines...> {
+  static constexpr PartKind kind = PartKind::query;
+  static constexpr int position = 0;
+  static constexpr int maxPosition = maxAll({0, L..., Lines::maxPosition...});
+  std::tuple<Lines...> lines;
+  bool isQuery(void* const* args) const { return ((load32(args[L - 1]) == -1) || ...); }
+  template <class RealType>
+  void print(const Ctx& c) const {
+    std::apply([&](const auto&... line) { (line.template print<RealType>(c), ...); }, lines);
+  }
+  template <class Description>
+  static void describe(Description& d) {
+    ((d.queryLengths[d.queryLengthCount++] = L), ...);
+    ((d.queryLines[d.queryLineCount++] = Lines::real ? Lines::position : -Lines::position), ...);
+  }
+};
+template <int... L, class... Lines>
+constexpr auto query(Lengths<L...>, Lines... lines) {
+  return Query<Lengths<L...>, Lines...>{std::tuple<Lines...>(lines...)};
+}
+template <int K, class... Lines>
+constexpr auto query(Arg<K>, Lines... lines) {
+  return Query<Lengths<K>, Lines...>{std::tuple<Lines...>(lines...)};
+}
+// -------------------------------------------------- operations on the parts
+// Shared by the CPU forwarder and the GPU dispatcher.
+template <class Tuple, class F>
+void forEachPart(const Tuple& parts, F&& f) {
+  std::apply([&](const auto&... part) { (f(part), ...); }, parts);
+}
+
+template <class Part>
+constexpr bool isQueryPart = Part::kind == PartKind::query;
+
+// Whether the call is a workspace query: a query length is -1 on entry.
+template <class Tuple>
+bool isWorkspaceQuery(const Tuple& parts, void* const* args) {
+  bool query = false;
+  forEachPart(parts, [&](const auto& part) {
+    if constexpr (isQueryPart<std::remove_cvref_t<decltype(part)>>) query = query || part.isQuery(args);
+  });
+  return query;
+}
+
+// The narrowing before the call.
+template <class Tuple>
+void beforeCall(const Tuple& parts, const Ctx& c) {
+  forEachPart(parts, [&](const auto& part) {
+    if constexpr (!isQueryPart<std::remove_cvref_t<decltype(part)>>) part.before(c);
+  });
+}
+
+// The widening and clearing after the call.
+template <class Tuple>
+void afterCall(const Tuple& parts, const Ctx& c) {
+  forEachPart(parts, [&](const auto& part) {
+    if constexpr (!isQueryPart<std::remove_cvref_t<decltype(part)>>) part.after(c);
+  });
+}
+
+template <class RealType, class Tuple>
+void printQueryLines(const Tuple& parts, const Ctx& c) {
+  forEachPart(parts, [&](const auto& part) {
+    if constexpr (isQueryPart<std::remove_cvref_t<decltype(part)>>) part.template print<RealType>(c);
+  });
+}
+
+// --------------------------------------------------------------------- result
+enum class ResultKind { noResult, realResult, integerResult, hiddenComplexResult };
+
+// ------------------------------------------------------------------------ row
+template <ResultKind Result, class RealType, int Count, bool Info, class... Parts>
+struct Row {
+  static_assert(Count >= 1 && Count <= 32, "1 to 32 arguments");
+  static_assert(((Parts::maxPosition <= Count) && ...), "a part names an argument past the count");
+  static constexpr ResultKind result = Result;
+  static constexpr int argumentCount = Count;
+  static constexpr bool hasInfo = Info;
+  static constexpr bool hasQuery = ((Parts::kind == PartKind::query) || ...);
+  static constexpr bool hasConversions =
+      ((Parts::kind == PartKind::conversion || Parts::kind == PartKind::cleared) || ...);
+  using Real = RealType;
+
+  // Type of parameter K: an address, or a 32-bit int passed by value.
+  template <int K>
+  static constexpr bool byValueAt = ((Parts::kind == PartKind::byValue && Parts::position == K) || ...);
+  template <int K>
+  using Param = std::conditional_t<byValueAt<K>, int32_t, void*>;
+
+  using CpuReturn = std::conditional_t<Result == ResultKind::realResult, RealType,
+                                       std::conditional_t<Result == ResultKind::integerResult, int32_t, void>>;
+  using Return = std::conditional_t<Result == ResultKind::realResult, RealType,
+                                    std::conditional_t<Result == ResultKind::integerResult, int64_t, void>>;
+
+  const char* name;
+  std::tuple<Parts...> parts;
+};
+
+template <ResultKind Result, class RealType, int Count, bool Info, class... Parts>
+constexpr auto makeRow(const char* name, Parts... parts) {
+  return Row<Result, RealType, Count, Info, Parts...>{name, std::tuple<Parts...>(parts...)};
+}
+
+template <class RowType, int K>
+using ParamOf = typename RowType::template Param<K>;
+template <class RowType>
+using ReturnOf = typename RowType::Return;
+
+// Describes a row for the build's listings and the row checks.
+struct RowDescription {
+  const char* name;
+  int argumentCount;
+  ResultKind result;
+  bool hasInfo;
+  int queryLengths[8];
+  int queryLengthCount;
+  int queryLines[8];  // position; negative for an integer line
+  int queryLineCount;
+  int conversions[32];  // position; negative for widen-only
+  bool conversionInQuery[32];
+  int conversionCount;
+  int cleared[16];
+  int clearedCount;
+  int byValue;    // position of a by-value argument, or 0
+  int realBytes;  // size of the precision's real type
+};
+
+template <class Part>
+void describePart(RowDescription& d, const Part&) {
+  if constexpr (Part::kind == PartKind::conversion) {
+    d.conversionInQuery[d.conversionCount] = Part::inQuery;
+    d.conversions[d.conversionCount++] = Part::narrows ? Part::position : -Part::position;
+  } else if constexpr (Part::kind == PartKind::cleared)
+    d.cleared[d.clearedCount++] = Part::position;
+  else if constexpr (Part::kind == PartKind::byValue)
+    d.byValue = Part::position;
+  else
+    Part::describe(d);
+}
+
+template <class RowType>
+RowDescription describe(const RowType& row) {
+  RowDescription d{};
+  d.name = row.name;
+  d.argumentCount = RowType::argumentCount;
+  d.result = RowType::result;
+  d.hasInfo = RowType::hasInfo;
+  d.realBytes = static_cast<int>(sizeof(typename RowType::Real));
+  forEachPart(row.parts, [&](const auto& part) { describePart(d, part); });
+  return d;
+}
+
+}  // namespace tolm::rows
