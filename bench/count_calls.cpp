@@ -1,40 +1,119 @@
-// Makes a fixed number of calls of one tiny routine, either through the link
-// library or directly into the CPU library: run twice under callgrind, the
-// difference divided by the number of calls is the forwarder's cost.
+// Makes a fixed number of calls of one small case, either through the link
+// library or directly into the CPU library. Run under callgrind with CALLS
+// calls and with none: the difference divided by CALLS is the cost of one
+// call, and the link library's cost minus the direct one what it adds.
+//
+//   tolm_count_calls CASE link|direct CALLS
+//
+// CASE is ilaver, dscal (n = 0), daxpy (n = 1), dgetrf (n = 1), ilauplo,
+// dgemm (1 x 1 x 1: GPU-routed, stays on the CPU), ssymv (1 x 1: likewise),
+// dgetrf64 (n = 1 with 64-bit integers through the link library; run it with
+// TOLM_ILP64=1), first (the first call of CALLS distinct routines) or lookup
+// (only the CPU library's own lookup of those routines' names).
 #include <dlfcn.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
-// ssymv on a 1 x 1 matrix: a GPU-routed routine under its threshold.
-void symvCalls(void* f, long calls) {
-  using Symv = void (*)(const char*, const void*, const void*, const void*, const void*, const void*, const void*,
-                        const void*, void*, const void*);
-  auto symv = reinterpret_cast<Symv>(f);
-  int32_t n = 1, one = 1;
-  float alpha = 1, beta = 0, a = 2, x = 3, y = 0;
-  symv("U", &n, &alpha, &a, &n, &x, &one, &beta, &y, &one);  // the first call starts the library up
-  for (long i = 0; i < calls; ++i) symv("U", &n, &alpha, &a, &n, &x, &one, &beta, &y, &one);
+namespace {
+
+void* library;
+bool viaLink;
+
+// The routine's entry: NAME_ in the link library, NAME in the CPU library.
+template <class F>
+F entry(const char* name) {
+  std::string symbol = std::string(name) + (viaLink ? "_" : "");
+  void* f = dlsym(library, symbol.c_str());
+  if (f == nullptr) {
+    std::fprintf(stderr, "no %s\n", symbol.c_str());
+    std::exit(2);
+  }
+  return reinterpret_cast<F>(f);
 }
+
+using P = const void*;
+
+// Level-1 BLAS routines of the four precisions, each called with n = 0: they
+// return at once, whatever their argument lists.
+const char* const level1[] = {"sscal", "saxpy", "scopy", "sswap", "snrm2",  "sasum",  "isamax", "srot",
+                              "dscal", "daxpy", "dcopy", "dswap", "dnrm2",  "dasum",  "idamax", "drot",
+                              "cscal", "caxpy", "ccopy", "cswap", "scnrm2", "scasum", "icamax", "csrot",
+                              "zscal", "zaxpy", "zcopy", "zswap", "dznrm2", "dzasum", "izamax", "zdrot"};
+constexpr long level1Count = sizeof level1 / sizeof level1[0];
+
+template <class Int>
+void dgetrfCalls(long calls) {
+  auto f = entry<void (*)(P, P, P, P, P, P)>("dgetrf");
+  Int n = 1, ipiv = 0, info = 0;
+  double a = 2;
+  for (long i = 0; i <= calls; ++i) f(&n, &n, &a, &n, &ipiv, &info);
+  if (info != 0 || ipiv != 1) std::exit(3);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s forwarder|routed link|direct CALLS\n", argv[0]);
+    std::fprintf(stderr, "usage: %s CASE link|direct CALLS\n", argv[0]);
     return 2;
   }
-  bool routed = std::strcmp(argv[1], "routed") == 0;
-  bool link = std::strcmp(argv[2], "link") == 0;
+  std::string what = argv[1];
+  viaLink = std::strcmp(argv[2], "link") == 0;
   long calls = std::strtol(argv[3], nullptr, 10);
-  void* handle = dlopen(link ? LINK_LIB : BRIDGE_LIB, RTLD_NOW | RTLD_LOCAL);
-  if (routed) {
-    symvCalls(dlsym(handle, link ? "ssymv_" : "ssymv"), calls);
-    return 0;
+  library = dlopen(viaLink ? LINK_LIB : BRIDGE_LIB, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return 2;
+
+  // Every case makes one call before the counted ones: the library starts up.
+  int32_t zero = 0, one = 1, n32 = 1;
+  double alpha = 1, beta = 0, x = 3, y = 1, a = 2, b = 3, c = 0;
+  if (what == "ilaver") {
+    auto f = entry<void (*)(P, P, P)>("ilaver");
+    int64_t major, minor, patch;  // wide enough for either integer size
+    for (long i = 0; i <= calls; ++i) f(&major, &minor, &patch);
+  } else if (what == "dscal") {
+    auto f = entry<void (*)(P, P, P, P)>("dscal");
+    for (long i = 0; i <= calls; ++i) f(&zero, &alpha, &x, &one);
+  } else if (what == "daxpy") {
+    auto f = entry<void (*)(P, P, P, P, P, P)>("daxpy");
+    for (long i = 0; i <= calls; ++i) f(&n32, &alpha, &x, &one, &y, &one);
+  } else if (what == "dgetrf") {
+    dgetrfCalls<int32_t>(calls);
+  } else if (what == "dgetrf64") {
+    if (viaLink)
+      dgetrfCalls<int64_t>(calls);
+    else
+      dgetrfCalls<int32_t>(calls);
+  } else if (what == "ilauplo") {
+    auto f = entry<int32_t (*)(P)>("ilauplo");
+    const char uplo = 'U';
+    volatile int32_t sink = 0;
+    for (long i = 0; i <= calls; ++i) sink = sink + f(&uplo);
+  } else if (what == "dgemm") {
+    auto f = entry<void (*)(P, P, P, P, P, P, P, P, P, P, P, P, P)>("dgemm");
+    for (long i = 0; i <= calls; ++i) f("N", "N", &n32, &n32, &n32, &alpha, &a, &n32, &b, &n32, &beta, &c, &n32);
+  } else if (what == "ssymv") {
+    auto f = entry<void (*)(P, P, P, P, P, P, P, P, P, P)>("ssymv");
+    float fa = 1, fb = 0, fm = 2, fx = 3, fy = 0;
+    for (long i = 0; i <= calls; ++i) f("U", &n32, &fa, &fm, &n32, &fx, &one, &fb, &fy, &one);
+  } else if (what == "first" || what == "lookup") {
+    if (calls > level1Count) return 2;
+    entry<void (*)(P, P, P)>("ilaver")(&a, &b, &c);  // start-up and the CPU library opened
+    void* cpu = dlopen(BRIDGE_LIB, RTLD_NOW | RTLD_LOCAL);
+    char buffer[64] = {};
+    for (long i = 0; i < calls; ++i) {
+      if (what == "lookup") {
+        if (dlsym(cpu, level1[i]) == nullptr) return 3;
+        continue;
+      }
+      entry<void (*)(P, P, P, P, P, P, P)>(level1[i])(&zero, buffer, buffer, &one, buffer, &one, buffer);
+    }
+  } else {
+    std::fprintf(stderr, "unknown case %s\n", what.c_str());
+    return 2;
   }
-  auto f = reinterpret_cast<int64_t (*)(const void*)>(dlsym(handle, link ? "ilauplo_" : "ilauplo"));
-  const char uplo = 'U';
-  volatile int64_t sink = f(&uplo);  // the first call starts the library up
-  for (long i = 0; i < calls; ++i) sink = sink + f(&uplo);
-  return sink == 0 ? 1 : 0;
+  return 0;
 }

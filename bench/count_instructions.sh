@@ -1,18 +1,58 @@
 #!/usr/bin/env bash
-# Instructions the CPU forwarder (ilauplo) and the GPU routing of a call that
-# goes to the CPU (ssymv under its threshold) add per call, counted with callgrind:
-# (instructions with N+1 calls - with 1 call), through the link library and
-# directly, divided by N.
+# Instructions per call that the link library adds to a call of the CPU
+# library, counted with callgrind (repeatable, whatever else the machine
+# does): each case runs with CALLS calls and with none, through the link
+# library and directly into lapackcpu.so.
+#
+#   bench/count_instructions.sh [BUILD_DIR] [CALLS]
 set -euo pipefail
-program=${1:-build/bin/tolm_count_calls}
-calls=${2:-100000}
-count() {
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$program" "$@" 2>&1 |
-    sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+build=${1:-build}
+calls=${2:-20000}
+program=$build/bin/tolm_count_calls
+unset TOLM_VERBOSE TOLM_DEBUG_LOG TOLM_ILP64 TOLM_CPU_ALWAYS TOLM_GPU_ALWAYS TOLM_CROSSOVER_LIST TOLM_CPU_LIB
+
+collected() {
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
-for kind in forwarder routed; do
-  link=$(($(count "$kind" link "$calls") - $(count "$kind" link 0)))
-  direct=$(($(count "$kind" direct "$calls") - $(count "$kind" direct 0)))
-  echo "$kind: per call direct $((direct / calls)) instructions, through the link library $((link / calls))," \
-    "added $(((link - direct) / calls))"
+# Instructions of N calls of a case: with N calls minus with none.
+calls_of() {
+  local env=$1 what=$2 way=$3 n=$4
+  echo $(($(env $env bash -c "$(declare -f collected); collected $program $what $way $n") -
+    $(env $env bash -c "$(declare -f collected); collected $program $what $way 0")))
+}
+
+printf '%-44s %9s %9s %7s   %s\n' "per call, instructions" direct link added "a trampoline / a wrapper peer"
+row() {
+  local label=$1 env=$2 what=$3 peers=$4
+  local direct link
+  direct=$(calls_of "$env" "$what" direct "$calls")
+  link=$(calls_of "$env" "$what" link "$calls")
+  printf '%-44s %9d %9d %+7d   %s\n' "$label" $((direct / calls)) $((link / calls)) $(((link - direct) / calls)) "$peers"
+}
+row "ilaver" "" ilaver "+3 / +43 to +159"
+row "dscal n=0" "" dscal "+3 / +43 to +159"
+row "daxpy n=1" "" daxpy "+3 / +43 to +159"
+row "dgetrf n=1" "" dgetrf "+3 / +43 to +159"
+row "ilauplo (integer result)" "" ilauplo ""
+row "dgemm 1x1x1 (GPU-routed, stays on the CPU)" "" dgemm "+3 (no routing) / +103"
+row "ssymv 1x1 (GPU-routed, stays on the CPU)" "" ssymv ""
+row "dgetrf n=1, TOLM_ILP64=1" "TOLM_ILP64=1" dgetrf64 "- / -"
+
+# The first call of 32 routines, beyond the CPU library's own lookup of them.
+first=32
+link=$(calls_of "" first link $first)
+direct=$(calls_of "" first direct $first)
+lookup=$(calls_of "" lookup direct $first)
+printf '%-44s %9d %9d %+7d   %s\n' "first call of a routine, beyond its lookup" $(((direct + lookup) / first)) \
+  $((link / first)) $(((link - direct - lookup) / first)) "part of an eager start-up"
+
+# Whole processes making one dgemm 2x2: linked to the link library, linked to
+# lapackcpu.so directly, and one that loads the GPU library and lapackcpu.so
+# itself (the part of the first process that is not the link library's own).
+declare -A total
+for p in link direct base; do
+  total[$p]=$(LD_LIBRARY_PATH="$build/lib" collected "$build/bin/tolm_startup_$p")
 done
+printf '%-44s %9d %9d %7s   %s\n' "process with one dgemm 2x2, instructions" "${total[direct]}" "${total[link]}" \
+  "x$(awk "BEGIN{printf \"%.2f\", ${total[link]} / ${total[direct]}}")" "x1.7 / x1.9"
+printf '%-44s %9s %9d\n' "  of which the link library's own" "" $((total[link] - total[base]))

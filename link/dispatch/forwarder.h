@@ -1,6 +1,7 @@
 // The CPU forwarder: one body for every routine row.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 
@@ -29,56 +30,37 @@ __attribute__((always_inline)) inline void* nth(P... p) {
 template <const auto& R>
 constinit SymbolSlot symbolSlot{nullptr};
 
-// The CPU forwarder: one body for every row.
+template <const auto& R>
+using RowOf = std::remove_cvref_t<decltype(R)>;
+// The type of a row's CPU entry point, and of every body that stands in for it.
 template <const auto& R, class... P>
-__attribute__((noinline)) auto forwardFull(P... p) {
-  using RowType = std::remove_cvref_t<decltype(R)>;
-  using Return = typename RowType::Return;
+using EntryOf = typename RowOf<R>::CpuReturn (*)(P...);
+
+// The call with what the row adds around it: under 64-bit integers the
+// conversions and the widening of INFO, when verbose the info and query
+// lines and the done line.
+template <const auto& R, class... P>
+__attribute__((always_inline)) inline auto callAround(EntryOf<R, P...> call, bool verbose, bool wide, P... p) {
+  using RowType = RowOf<R>;
   using CpuReturn = typename RowType::CpuReturn;
-  static_assert(sizeof...(P) == RowType::argumentCount);
   constexpr int count = RowType::argumentCount;
-
-  initializeGpu();
-  DispatchState& s = dispatchState;
-  if (s.verbose) logCallLine(R.name);
-  if (!loadCpuLibrary()) return Return();
-  if (s.verbose) logIssuing("CPU", "no GPU function available");
-  void* entry = resolveSymbol(symbolSlot<R>, R.name);
-  if (entry == nullptr) return Return();
-
-  auto call = reinterpret_cast<CpuReturn (*)(P...)>(entry);
-  const bool wide = s.ilp64 != 0;
-
+  void* const args[] = {asAddress(p)...};
   bool query = false;
-  if constexpr (RowType::hasQuery) {
-    void* const args[] = {asAddress(p)...};
-    query = isWorkspaceQuery(R.parts, args);
-  }
-  if constexpr (RowType::hasConversions) {
-    if (wide) {
-      void* const args[] = {asAddress(p)...};
-      beforeCall(R.parts, Ctx{args, count, query, false});
-    }
-  }
+  if constexpr (RowType::hasQuery) query = isWorkspaceQuery(R.parts, args);
+  const Ctx c{args, count, query, false};
+  if constexpr (RowType::hasConversions)
+    if (wide) beforeCall(R.parts, c);
 
   auto finish = [&] {
     if constexpr (RowType::hasInfo) {
-      void* info = nth<count - 1>(p...);
+      void* info = args[count - 1];
       storeInfo(info, load32(info));
     }
-    if constexpr (RowType::hasQuery) {
-      if (query && s.verbose) {
-        void* const args[] = {asAddress(p)...};
-        printQueryLines<typename RowType::Real>(R.parts, Ctx{args, count, query, false});
-      }
-    }
-    if constexpr (RowType::hasConversions) {
-      if (wide) {
-        void* const args[] = {asAddress(p)...};
-        afterCall(R.parts, Ctx{args, count, query, false});
-      }
-    }
-    if (s.verbose) logDone();
+    if constexpr (RowType::hasQuery)
+      if (query && verbose) printQueryLines<typename RowType::Real>(R.parts, c);
+    if constexpr (RowType::hasConversions)
+      if (wide) afterCall(R.parts, c);
+    if (verbose) logDone();
   };
   if constexpr (std::is_void_v<CpuReturn>) {
     call(p...);
@@ -86,25 +68,60 @@ __attribute__((noinline)) auto forwardFull(P... p) {
   } else {
     CpuReturn value = call(p...);
     finish();
-    return static_cast<Return>(value);
+    return value;
   }
 }
 
-// The exported body: straight to the CPU routine when nothing is to be done
-// around the call, else the full form.
+// The body for 64-bit integers with nothing logged, once the CPU entry is
+// known: the conversions around the call and nothing else.
+template <const auto& R, class... P>
+__attribute__((noinline)) typename RowOf<R>::CpuReturn forwardWide(P... p) {
+  auto call = reinterpret_cast<EntryOf<R, P...>>(symbolSlot<R>.load(std::memory_order_relaxed));
+  return callAround<R>(call, false, true, p...);
+}
+
+template <const auto& R, class... P>
+typename RowOf<R>::CpuReturn forwardFull(P... p);
+
+// Where a row's exported body goes: the full form until a call has shown what
+// this process needs around the routine's calls; from then on the CPU entry
+// itself when nothing is, or the body for 64-bit integers.
+template <const auto& R, class... P>
+constinit std::atomic<EntryOf<R, P...>> callSlot{&forwardFull<R, P...>};
+
+// The CPU forwarder: one body for every row.
+template <const auto& R, class... P>
+__attribute__((noinline)) typename RowOf<R>::CpuReturn forwardFull(P... p) {
+  using RowType = RowOf<R>;
+  using CpuReturn = typename RowType::CpuReturn;
+  static_assert(sizeof...(P) == RowType::argumentCount);
+
+  initializeGpu();
+  DispatchState& s = dispatchState;
+  const bool verbose = s.verbose != 0;
+  if (verbose) logCallLine(R.name);
+  if (!loadCpuLibrary()) return CpuReturn();
+  if (verbose) logIssuing("CPU", "no GPU function available");
+  auto call = reinterpret_cast<EntryOf<R, P...>>(resolveSymbol(symbolSlot<R>, R.name));
+  if (call == nullptr) return CpuReturn();
+
+  // Start-up is over and the entry known: later calls skip what this process
+  // never needs.
+  const bool wide = s.ilp64 != 0;
+  constexpr bool integersMatter = RowType::hasInfo || RowType::hasConversions;
+  if (!verbose)
+    callSlot<R, P...>.store(wide && integersMatter ? &forwardWide<R, P...> : call, std::memory_order_release);
+  return callAround<R>(call, verbose, wide, p...);
+}
+
+// The exported body: one jump through the row's call slot.
 template <const auto& R, class... P>
 __attribute__((always_inline)) inline auto forward(P... p) {
-  using RowType = std::remove_cvref_t<decltype(R)>;
-  using Return = typename RowType::Return;
-  using CpuReturn = typename RowType::CpuReturn;
-  if (void* entry = quietCpuEntry(symbolSlot<R>, RowType::hasInfo || RowType::hasConversions)) {
-    auto call = reinterpret_cast<CpuReturn (*)(P...)>(entry);
-    if constexpr (std::is_void_v<CpuReturn>)
-      return call(p...);
-    else
-      return static_cast<Return>(call(p...));
-  }
-  return forwardFull<R>(p...);
+  using Return = typename RowOf<R>::Return;
+  if constexpr (std::is_void_v<Return>)
+    return loadSlot(callSlot<R, P...>)(p...);
+  else
+    return static_cast<Return>(loadSlot(callSlot<R, P...>)(p...));
 }
 
 }  // namespace tolm::rows

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <tuple>
@@ -50,10 +51,18 @@ template <int... K>
 struct Size {
   static_assert(sizeof...(K) >= 1 && sizeof...(K) <= 3, "one to three dimensions");
   static constexpr int maxPosition = rows::maxAll({K...});
-  // The exact product of the dimension values.
+  // The product of the dimension values; one that leaves the 64-bit range
+  // keeps its sign at the largest magnitude, which compares with every
+  // threshold as the exact product would.
   template <class... P>
-  static __int128 measure(P... p) {
-    return (static_cast<__int128>(load32(nth<K - 1>(p...))) * ...);
+  static int64_t measure(P... p) {
+    int64_t product = 1;
+    bool negative = false;
+    for (int32_t v : {load32(nth<K - 1>(p...))...}) {
+      negative = negative != (v < 0);
+      if (__builtin_mul_overflow(product, int64_t{v}, &product)) return negative ? INT64_MIN : INT64_MAX;
+    }
+    return product;
   }
 };
 template <int... K>
@@ -174,7 +183,7 @@ struct RealOf<std::tuple<P, Ps...>> {
 struct NoMeasure {
   static constexpr int maxPosition = 0;
   template <class... P>
-  static __int128 measure(P...) {
+  static int64_t measure(P...) {
     return 0;
   }
 };
@@ -198,7 +207,7 @@ struct GpuRow {
   using Param = void*;
   using Return = void;
   template <class... P>
-  static __int128 measure(P... p) {
+  static int64_t measure(P... p) {
     return Measure::measure(p...);
   }
 
@@ -237,6 +246,40 @@ inline void setInfo(void* info, int32_t value) {
 }
 
 template <const auto& R, class... P>
+void dispatchFull(P... p);
+
+// Where the exported body of a BLAS or gemv row sends a call that goes to the
+// CPU: the full form until a call has shown that this process needs nothing
+// around the row's calls, the CPU entry from then on.
+template <const auto& R, class... P>
+constinit std::atomic<void (*)(P...)> callSlot{&dispatchFull<R, P...>};
+
+// A BLAS row's calls with a size measure below this go to the CPU: the
+// threshold with the process's routing settings folded in, fixed with the
+// call slot. Until then no call is below it.
+template <const auto& R>
+constinit std::atomic<int64_t> cpuBelow{INT64_MIN};
+
+// Fixes the call slot (and a BLAS row's cpuBelow) once start-up is over and
+// the CPU entry known, when the process logs nothing and needs no integer
+// conversions for the row.
+template <const auto& R, class... P>
+void settleCallSlot(void* entry) {
+  using RowType = std::remove_cvref_t<decltype(R)>;
+  const DispatchState& s = dispatchState;
+  if (s.verbose || (s.ilp64 && RowType::hasConversions)) return;
+  if constexpr (RowType::family == Family::blas) {
+    int64_t below = *R.threshold;
+    if (s.gpuUnavailable || *R.threshold == thresholdNever || s.cpuAlways.load(std::memory_order_relaxed))
+      below = INT64_MAX;
+    else if (s.gpuAlways.load(std::memory_order_relaxed))
+      below = INT64_MIN;
+    cpuBelow<R>.store(below, std::memory_order_relaxed);
+  }
+  callSlot<R, P...>.store(reinterpret_cast<void (*)(P...)>(entry), std::memory_order_release);
+}
+
+template <const auto& R, class... P>
 __attribute__((noinline)) void dispatchFull(P... p) {
   using RowType = std::remove_cvref_t<decltype(R)>;
   using Sig = Signature<decltype(R.function)>;
@@ -259,6 +302,7 @@ __attribute__((noinline)) void dispatchFull(P... p) {
     if (!loadCpuLibrary()) return;
     void* entry = resolveSymbol(rows::symbolSlot<R>, R.name);
     if (entry == nullptr) return;
+    settleCallSlot<R, P...>(entry);
     reinterpret_cast<void (*)(P...)>(entry)(p...);
     if (verbose) logDone();
     return;
@@ -322,6 +366,7 @@ __attribute__((noinline)) void dispatchFull(P... p) {
         cpuMissing = true;
         break;
       }
+      if constexpr (!lapack) settleCallSlot<R, P...>(entry);
       reinterpret_cast<void (*)(P...)>(entry)(p...);
       if constexpr (lapack) {
         storeInfo(info, load32(info));
@@ -345,23 +390,19 @@ __attribute__((noinline)) void dispatchFull(P... p) {
   }
 }
 
-// The exported body. A BLAS call that goes to the CPU with nothing logged
-// goes straight there; everything else takes the full form.
+// The exported body. A gemv call, and a BLAS call below the row's cpuBelow,
+// goes through the call slot; everything else takes the full form.
 template <const auto& R, class... P>
 __attribute__((always_inline)) inline void dispatch(P... p) {
   using RowType = std::remove_cvref_t<decltype(R)>;
-  if constexpr (RowType::family != Family::lapack) {
-    if (void* entry = quietCpuEntry(rows::symbolSlot<R>, false)) {
-      const DispatchState& s = dispatchState;
-      bool cpu = true;
-      if constexpr (RowType::family == Family::blas) {
-        cpu = s.gpuUnavailable || *R.threshold == thresholdNever || s.cpuAlways.load(std::memory_order_relaxed) ||
-              (!s.gpuAlways.load(std::memory_order_relaxed) && RowType::measure(p...) < *R.threshold);
-      }
-      if (cpu) return reinterpret_cast<void (*)(P...)>(entry)(p...);
-    }
+  if constexpr (RowType::family == Family::gemv) {
+    return loadSlot(callSlot<R, P...>)(p...);
+  } else if constexpr (RowType::family == Family::blas) {
+    auto target = RowType::measure(p...) < loadSlot(cpuBelow<R>) ? loadSlot(callSlot<R, P...>) : &dispatchFull<R, P...>;
+    return target(p...);
+  } else {
+    dispatchFull<R>(p...);
   }
-  dispatchFull<R>(p...);
 }
 
 template <class RowType>

@@ -69,16 +69,18 @@ inline void* resolveSymbol(SymbolSlot& slot, const char* routine) {
   return lookupCpuSymbol(slot, routine);
 }
 
-// The routine's CPU entry point when a call can go straight to it: the
-// library is started, the CPU library open and the entry point known, and
-// neither the log nor 64-bit integers (when they matter) ask for anything
-// around the call. Null otherwise: the full form then runs.
-inline void* quietCpuEntry(SymbolSlot& slot, bool integersMatter) {
-  const DispatchState& s = dispatchState;
-  if (!s.gpuInitDone.load(std::memory_order_acquire)) return nullptr;
-  if (s.verbose != 0 || (integersMatter && s.ilp64 != 0)) return nullptr;
-  if (!s.cpuLibraryTried.load(std::memory_order_acquire) || s.cpuLibrary == nullptr) return nullptr;
+// The load of a call slot on the call path. Loads on x86-64 are ordered as
+// acquire loads by the processor; asking the compiler for a relaxed one keeps
+// it from copying a call's stack arguments around the load before the tail
+// jump. ThreadSanitizer builds ask for acquire, which its model needs to see
+// that order.
+template <class T>
+inline T loadSlot(const std::atomic<T>& slot) {
+#if defined(__SANITIZE_THREAD__)
+  return slot.load(std::memory_order_acquire);
+#else
   return slot.load(std::memory_order_relaxed);
+#endif
 }
 
 // Log writers: one stdio call per line.

@@ -1,0 +1,34 @@
+/* A whole process making one dgemm 2x2, built three ways: linked to the link
+   library (STARTUP_LINK), linked to lapackcpu.so directly (STARTUP_DIRECT),
+   or loading the GPU library and lapackcpu.so by itself (STARTUP_BASE). */
+#include <dlfcn.h>
+
+typedef void Gemm(const char*, const char*, const int*, const int*, const int*, const double*, const double*,
+                  const int*, const double*, const int*, const double*, double*, const int*);
+
+#if defined(STARTUP_LINK)
+extern Gemm dgemm_;
+#define GEMM dgemm_
+#elif defined(STARTUP_DIRECT)
+extern Gemm dgemm;
+#define GEMM dgemm
+#else
+int tolmInitialize(void);
+int tolmShutdown(void);
+#endif
+
+int main(void) {
+  int n = 2;
+  double a[4] = {1, 2, 3, 4}, b[4] = {1, 0, 0, 1}, c[4] = {0, 0, 0, 0}, one = 1, zero = 0;
+#ifdef GEMM
+  GEMM("N", "N", &n, &n, &n, &one, a, &n, b, &n, &zero, c, &n);
+#else
+  tolmInitialize();
+  void* cpu = dlopen(BRIDGE_LIB, RTLD_LAZY | RTLD_LOCAL);
+  Gemm* gemm = cpu ? (Gemm*)dlsym(cpu, "dgemm") : 0;
+  if (!gemm) return 2;
+  gemm("N", "N", &n, &n, &n, &one, a, &n, b, &n, &zero, c, &n);
+  tolmShutdown();
+#endif
+  return c[0] == 1 && c[3] == 4 ? 0 : 1;
+}
