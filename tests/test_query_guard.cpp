@@ -1,0 +1,667 @@
+// Integer-array conversions under 64-bit integers, checked against the 64-bit
+// reference LAPACK called directly: a conversion may touch only what the
+// routine itself touches.
+//
+// Every array argument ends exactly at an inaccessible page and has a canary
+// block right in front of it, so a conversion that reads or writes past the
+// caller's array crashes, and one that writes in front of it is seen. Each
+// call runs in a child process of its own, once through libtolm_lapack_link
+// with TOLM_ILP64=1 and once through the 64-bit reference, with identical
+// arguments; the two children must both finish cleanly and report the same
+// results: INFO, WORK(1), RWORK(1), IWORK(1), every integer array in full
+// (64 bits per element) and a digest of every larger real or complex array.
+//
+// A case is a routine's argument list written as a string, one token per
+// argument:
+//   'V'      character argument
+//   50, -1   integer scalar (input)
+//   q        workspace length of a query: -1
+//   o        integer scalar output (INFO, M, RANK, ...), starts as -99
+//   x0.5     real scalar
+//   dN       N elements of the precision's own type (complex for c and z)
+//   rN       N elements of the precision's real type
+//   w, rw    one element of the own type, of the real type (WORK, RWORK)
+//   iw       one integer element (a dummy integer array, IWORK, BWORK)
+//   iN       N integers, each with an upper half that is not the sign of
+//            its lower half, as stale memory of the caller has
+//   i[a,b]   integers with these values
+//   kN       N integers -1, -2, ..., which a narrowing and widening leave as
+//            they were
+//   sN       N logicals .TRUE., .FALSE., .TRUE., ...
+//   f        a selection function (never called by these calls)
+//   ~        prefix: workspace whose contents after the call are not compared
+// Real and complex arrays are filled with the same pseudo-random numbers in
+// both children.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "tests/child.h"
+
+namespace {
+
+using tolmtest::ChildResult;
+using tolmtest::runChild;
+
+// ------------------------------------------------------------ guarded memory
+constexpr size_t kCanary = 64;
+
+unsigned char canaryByte(size_t i) { return static_cast<unsigned char>(0xA5 ^ (i * 29)); }
+
+// A block of memory whose last byte is followed by an inaccessible page and
+// whose first byte is preceded by a canary block.
+struct Guarded {
+  unsigned char* data = nullptr;
+  size_t bytes = 0;
+
+  explicit Guarded(size_t n) : bytes(n) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t body = (n + kCanary + page - 1) / page * page;
+    void* base = mmap(nullptr, body + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) std::abort();
+    auto* bytesBase = static_cast<unsigned char*>(base);
+    if (mprotect(bytesBase + body, page, PROT_NONE) != 0) std::abort();
+    data = bytesBase + body - n;
+    for (size_t i = 0; i < kCanary; ++i) data[i - kCanary] = canaryByte(i);
+  }
+  bool canaryIntact() const {
+    for (size_t i = 0; i < kCanary; ++i)
+      if (data[i - kCanary] != canaryByte(i)) return false;
+    return true;
+  }
+};
+
+// ------------------------------------------------------------------ tokens
+enum class Kind { character, integer, query, output, realScalar, own, real, integers, select, function };
+
+struct Token {
+  Kind kind = Kind::integer;
+  char letter = 0;
+  int64_t value = 0;
+  double real = 0;
+  size_t count = 1;
+  std::vector<int64_t> values;  // integers
+  bool scratch = false;
+};
+
+// An upper half that differs from the sign of the lower half.
+int64_t staleInteger(size_t i) { return static_cast<int64_t>(((0x4D000000ULL + i) << 32) | (0x00AB0000ULL + i)); }
+
+std::vector<Token> parse(const std::string& spec) {
+  std::vector<Token> tokens;
+  std::istringstream in(spec);
+  std::string word;
+  while (in >> word) {
+    Token t;
+    if (word[0] == '~') {
+      t.scratch = true;
+      word.erase(0, 1);
+    }
+    const char head = word[0];
+    const std::string rest = word.substr(1);
+    auto count = [&] { return static_cast<size_t>(std::stoul(rest)); };
+    if (head == '\'') {
+      t.kind = Kind::character;
+      t.letter = word[1];
+    } else if (word == "q") {
+      t.kind = Kind::query;
+      t.value = -1;
+    } else if (word == "o") {
+      t.kind = Kind::output;
+      t.value = -99;
+    } else if (word == "f") {
+      t.kind = Kind::function;
+    } else if (word == "w") {
+      t.kind = Kind::own;
+    } else if (word == "rw") {
+      t.kind = Kind::real;
+    } else if (word == "iw") {
+      t.kind = Kind::integers;
+      t.values = {staleInteger(0)};
+    } else if (head == 'x') {
+      t.kind = Kind::realScalar;
+      t.real = std::stod(rest);
+    } else if (head == 'd') {
+      t.kind = Kind::own;
+      t.count = count();
+    } else if (head == 'r') {
+      t.kind = Kind::real;
+      t.count = count();
+    } else if (head == 'i' && rest[0] == '[') {
+      t.kind = Kind::integers;
+      std::istringstream list(rest.substr(1));
+      std::string v;
+      while (std::getline(list, v, ',')) t.values.push_back(std::stoll(v));
+    } else if (head == 'i' || head == 'k' || head == 's') {
+      t.kind = head == 's' ? Kind::select : Kind::integers;
+      for (size_t i = 0; i < count(); ++i)
+        t.values.push_back(head == 'i' ? staleInteger(i) : head == 'k' ? -static_cast<int64_t>(i + 1) : (i + 1) % 2);
+    } else {
+      t.kind = Kind::integer;
+      t.value = std::stoll(word);
+    }
+    if (t.kind == Kind::integers || t.kind == Kind::select) t.count = t.values.size();
+    tokens.push_back(t);
+  }
+  return tokens;
+}
+
+// --------------------------------------------------------------- one call
+struct Precision {
+  size_t realBytes;
+  size_t ownBytes;
+  explicit Precision(char p)
+      : realBytes(p == 's' || p == 'c' ? 4 : 8),
+        ownBytes((p == 's' || p == 'c' ? 4 : 8) * (p == 'c' || p == 'z' ? 2 : 1)) {}
+};
+
+extern "C" int selectNothing(const void*, const void*, const void*) { return 0; }
+
+uint64_t digest(const unsigned char* p, size_t n) {
+  uint64_t h = 1469598103934665603ULL;
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ULL;
+  return h;
+}
+
+void storeReal(unsigned char* p, double v, size_t bytes) {
+  if (bytes == 4) {
+    auto f = static_cast<float>(v);
+    std::memcpy(p, &f, 4);
+  } else {
+    std::memcpy(p, &v, 8);
+  }
+}
+
+double loadReal(const unsigned char* p, size_t bytes) {
+  if (bytes == 4) {
+    float f;
+    std::memcpy(&f, p, 4);
+    return f;
+  }
+  double d;
+  std::memcpy(&d, p, 8);
+  return d;
+}
+
+int64_t loadInt(const unsigned char* p, size_t i) {
+  int64_t v;
+  std::memcpy(&v, p + 8 * i, 8);
+  return v;
+}
+
+constexpr size_t kSlots = 40;
+using Slots = std::array<uintptr_t, kSlots>;
+
+template <size_t... I>
+void callWith(void* f, const Slots& s, std::index_sequence<I...>) {
+  using Fn = void (*)(decltype(I, uintptr_t{})...);
+  reinterpret_cast<Fn>(f)(s[I]...);
+}
+
+enum class Side { ours, reference };
+
+void* routine(Side side, const std::string& name) {
+  void* library = nullptr;
+  if (side == Side::ours) {
+    library = dlopen(LINK_LIB, RTLD_NOW | RTLD_LOCAL);
+  } else {
+    // Deep binding keeps the reference's calls of its own routines inside it;
+    // the address sanitizer cannot take it, and in a child that loads nothing
+    // else the local binding finds the same routines.
+#if defined(__SANITIZE_ADDRESS__)
+    library = dlopen(REFERENCE_LAPACK64, RTLD_NOW | RTLD_LOCAL);
+#else
+    library = dlopen(REFERENCE_LAPACK64, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+#endif
+  }
+  if (library == nullptr) {
+    std::printf("cannot open %s\n", side == Side::ours ? LINK_LIB : REFERENCE_LAPACK64);
+    return nullptr;
+  }
+  void* f = dlsym(library, (name + "_").c_str());
+  if (f == nullptr) std::printf("no routine %s_\n", name.c_str());
+  return f;
+}
+
+// Makes the call with 64-bit integers and prints what it left behind. The
+// output is the same for the two sides exactly when they behaved alike.
+int runCall(const std::string& name, const std::string& spec, Side side) {
+  const std::vector<Token> tokens = parse(spec);
+  const Precision pr(name[0]);
+  std::vector<Guarded> memory;
+  memory.reserve(tokens.size());
+  uint64_t random = 0x9E3779B97F4A7C15ULL;
+  auto uniform = [&] {
+    random = random * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(random >> 11) / 9007199254740992.0 * 2.0 - 1.0;
+  };
+  Slots slots{};
+  size_t k = 0;
+  for (const Token& t : tokens) {
+    switch (t.kind) {
+      case Kind::character:
+        memory.emplace_back(1);
+        memory.back().data[0] = static_cast<unsigned char>(t.letter);
+        break;
+      case Kind::integer:
+      case Kind::query:
+      case Kind::output:
+        memory.emplace_back(8);
+        std::memcpy(memory.back().data, &t.value, 8);
+        break;
+      case Kind::realScalar:
+        memory.emplace_back(pr.realBytes);
+        storeReal(memory.back().data, t.real, pr.realBytes);
+        break;
+      case Kind::own:
+      case Kind::real: {
+        size_t bytes = t.count * (t.kind == Kind::own ? pr.ownBytes : pr.realBytes);
+        memory.emplace_back(bytes);
+        for (size_t i = 0; i < bytes / pr.realBytes; ++i)
+          storeReal(memory.back().data + i * pr.realBytes, uniform(), pr.realBytes);
+        break;
+      }
+      case Kind::integers:
+      case Kind::select:
+        memory.emplace_back(8 * t.count);
+        if (t.count > 0) std::memcpy(memory.back().data, t.values.data(), 8 * t.count);
+        break;
+      case Kind::function:
+        memory.emplace_back(0);
+        break;
+    }
+    slots[k++] = t.kind == Kind::function ? reinterpret_cast<uintptr_t>(&selectNothing)
+                                          : reinterpret_cast<uintptr_t>(memory.back().data);
+  }
+  for (const Token& t : tokens)
+    if (t.kind == Kind::character) slots[k++] = 1;  // hidden lengths
+
+  void* f = routine(side, name);
+  if (f == nullptr) return 2;
+  callWith(f, slots, std::make_index_sequence<kSlots>());
+
+  if (tokens.back().kind == Kind::output)
+    std::printf("returned, INFO = %lld\n", static_cast<long long>(loadInt(memory.back().data, 0)));
+  else
+    std::printf("returned\n");
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    const Guarded& g = memory[i];
+    if (!g.canaryIntact()) std::printf("argument %zu: the canary in front of it was overwritten\n", i + 1);
+    if (t.scratch) continue;
+    switch (t.kind) {
+      case Kind::character:
+      case Kind::function:
+        break;
+      case Kind::integer:
+      case Kind::query:
+      case Kind::output:
+        std::printf("argument %zu = %lld\n", i + 1, static_cast<long long>(loadInt(g.data, 0)));
+        break;
+      case Kind::integers:
+      case Kind::select:
+        std::printf("argument %zu =", i + 1);
+        for (size_t e = 0; e < t.count; ++e) std::printf(" %lld", static_cast<long long>(loadInt(g.data, e)));
+        std::printf("\n");
+        break;
+      case Kind::realScalar:
+      case Kind::own:
+      case Kind::real:
+        if (g.bytes <= 2 * pr.realBytes) {  // WORK(1), RWORK(1), a scalar: the values
+          std::printf("argument %zu =", i + 1);
+          for (size_t e = 0; e * pr.realBytes < g.bytes; ++e)
+            std::printf(" %a", loadReal(g.data + e * pr.realBytes, pr.realBytes));
+          std::printf("\n");
+        } else {
+          std::printf("argument %zu: %zu bytes, digest %016llx\n", i + 1, g.bytes,
+                      static_cast<unsigned long long>(digest(g.data, g.bytes)));
+        }
+        break;
+    }
+  }
+  return 0;
+}
+
+std::string statusText(int status) {
+  if (status > 128) return "killed by signal " + std::to_string(status - 128) + " (" + strsignal(status - 128) + ")";
+  return "exit status " + std::to_string(status);
+}
+
+// What the reference does with the table's arguments.
+enum class Expect { infoZero, stops, returns };
+
+// Runs the call on both sides and compares them; the reference must run
+// cleanly on the guarded arguments and do what the case expects of it.
+void compareWithReference(const std::string& name, const std::string& spec, Expect expect) {
+  ChildResult reference = runChild({}, [&] { return runCall(name, spec, Side::reference); });
+  ChildResult ours = runChild({{"TOLM_ILP64", "1"}}, [&] { return runCall(name, spec, Side::ours); });
+
+  ASSERT_EQ(reference.status, 0) << name << ": the reference itself fails on these guarded arguments, "
+                                 << statusText(reference.status) << "\n"
+                                 << reference.output;
+  EXPECT_EQ(reference.output.find("canary"), std::string::npos) << name << ": the reference\n" << reference.output;
+  switch (expect) {
+    case Expect::infoZero:
+      EXPECT_NE(reference.output.find("returned, INFO = 0\n"), std::string::npos)
+          << name << ": the reference does not accept the arguments\n"
+          << reference.output;
+      break;
+    case Expect::stops:
+      EXPECT_NE(reference.output.find("** On entry to"), std::string::npos)
+          << name << ": the reference does not reject the arguments\n"
+          << reference.output;
+      break;
+    case Expect::returns:
+      EXPECT_NE(reference.output.find("returned"), std::string::npos) << name << "\n" << reference.output;
+      break;
+  }
+  ASSERT_EQ(ours.status, 0) << name << " through libtolm_lapack_link: " << statusText(ours.status)
+                            << " (a conversion touched memory past the caller's array)\n"
+                            << ours.output;
+  EXPECT_EQ(ours.output, reference.output) << name << " through libtolm_lapack_link differs from the reference";
+}
+
+// ---------------------------------------------------------- the query table
+// Every routine that has a workspace query and converts an integer array, in
+// a valid query. Arrays that the reference does not reference in the query,
+// and the workspaces, are one-element dummies; SELECT, which the query reads
+// where it counts M, has its published size N; the matrices have theirs.
+struct QueryRow {
+  const char* names;  // the routine in each precision it serves
+  const char* label;  // "" or what sets the row apart from another of the routine
+  const char* spec;
+  Expect expect = Expect::infoZero;
+};
+
+const std::vector<QueryRow>& queryRows() {
+  static const std::vector<QueryRow> rows = {
+      // Least squares, QR with pivoting, inverse from LU.
+      {"sgelsd dgelsd", "", "60 50 3 d3000 60 d180 60 r50 x-1 o w q iw o"},
+      {"cgelsd zgelsd", "", "60 50 3 d3000 60 d180 60 r50 x-1 o w q rw iw o"},
+      {"sgelsy dgelsy", "", "60 50 3 d3000 60 d180 60 iw x-1 o w q o"},
+      {"cgelsy zgelsy", "", "60 50 3 d3000 60 d180 60 iw x-1 o w q rw o"},
+      {"sgeqp3 dgeqp3", "", "60 50 d3000 60 iw d50 w q o"},
+      {"cgeqp3 zgeqp3", "", "60 50 d3000 60 iw d50 w q rw o"},
+      {"sgetri dgetri cgetri zgetri", "", "50 d2500 50 iw w q o"},
+      // Symmetric and Hermitian indefinite.
+      {"ssytrf dsytrf csytrf zsytrf chetrf zhetrf", "", "'U' 50 d2500 50 iw w q o"},
+      {"ssysv dsysv csysv zsysv chesv zhesv", "", "'U' 50 3 d2500 50 iw d150 50 w q o"},
+      {"ssysvx dsysvx", "", "'N' 'U' 50 3 d2500 50 d2500 50 iw d150 50 d150 50 r1 r3 r3 w q iw o"},
+      {"csysvx zsysvx chesvx zhesvx", "", "'N' 'U' 50 3 d2500 50 d2500 50 iw d150 50 d150 50 r1 r3 r3 w q rw o"},
+      // Singular values.
+      {"sgesdd dgesdd", "", "'A' 60 50 d3000 60 r50 d3600 60 d2500 50 w q iw o"},
+      {"cgesdd zgesdd", "", "'A' 60 50 d3000 60 r50 d3600 60 d2500 50 w q rw iw o"},
+      // 3.11 has no workspace query here: LWORK = -1 is rejected, and the
+      // reference stops in XERBLA before it touches anything.
+      {"sgejsv dgejsv", "", "'C' 'U' 'V' 'R' 'N' 'N' 60 50 d3000 60 r50 d3000 60 d2500 50 w q iw o", Expect::stops},
+      // Nonsymmetric and generalized eigenproblems.
+      {"sgeesx dgeesx", "", "'V' 'S' f 'B' 50 d2500 50 o d50 d50 d2500 50 r1 r1 w q iw q iw o"},
+      {"sgeevx dgeevx", "", "'B' 'V' 'V' 'B' 50 d2500 50 d50 d50 d2500 50 d2500 50 o o r50 r1 r50 r50 w q iw o"},
+      {"sggesx dggesx", "",
+       "'V' 'V' 'S' f 'B' 50 d2500 50 d2500 50 o d50 d50 d50 d2500 50 d2500 50 r2 r2 w q iw q iw o"},
+      {"cggesx zggesx", "",
+       "'V' 'V' 'S' f 'B' 50 d2500 50 d2500 50 o d50 d50 d2500 50 d2500 50 r2 r2 w q rw iw q iw o"},
+      {"sggevx dggevx", "",
+       "'B' 'V' 'V' 'B' 50 d2500 50 d2500 50 d50 d50 d50 d2500 50 d2500 50 o o r50 r50 r1 r1 r50 r50 w q iw iw o"},
+      {"cggevx zggevx", "",
+       "'B' 'V' 'V' 'B' 50 d2500 50 d2500 50 d50 d50 d2500 50 d2500 50 o o r50 r50 r1 r1 r50 r50 w q rw iw iw o"},
+      {"strsen dtrsen", "", "'B' 'V' s50 50 d2500 50 d2500 50 d50 d50 o r1 r1 w q iw q o"},
+      {"ctrsen ztrsen", "", "'B' 'V' s50 50 d2500 50 d2500 50 d50 o r1 r1 w q o"},
+      {"stgsen dtgsen", "", "4 1 1 s50 50 d2500 50 d2500 50 d50 d50 d50 d2500 50 d2500 50 o r1 r1 r2 w q iw q o"},
+      {"ctgsen ztgsen", "", "4 1 1 s50 50 d2500 50 d2500 50 d50 d50 d2500 50 d2500 50 o r1 r1 r2 w q iw q o"},
+      // With IJOB = 0 the query does not read SELECT.
+      {"stgsen dtgsen", "ijob0", "0 1 1 iw 50 d2500 50 d2500 50 d50 d50 d50 d2500 50 d2500 50 o r1 r1 r2 w q iw q o"},
+      {"ctgsen ztgsen", "ijob0", "0 1 1 iw 50 d2500 50 d2500 50 d50 d50 d2500 50 d2500 50 o r1 r1 r2 w q iw q o"},
+      {"stgsna dtgsna ctgsna ztgsna", "", "'B' 'S' s50 50 d2500 50 d2500 50 d2500 50 d2500 50 r50 r50 50 o w q iw o"},
+      // With HOWMNY = A the query does not read SELECT.
+      {"stgsna dtgsna ctgsna ztgsna", "all", "'B' 'A' iw 50 d2500 50 d2500 50 d2500 50 d2500 50 r50 r50 50 o w q iw o"},
+      // Symmetric and Hermitian eigenproblems.
+      {"ssyevd dsyevd", "", "'V' 'U' 50 d2500 50 r50 w q iw q o"},
+      {"cheevd zheevd", "", "'V' 'U' 50 d2500 50 r50 w q rw q iw q o"},
+      {"sspevd dspevd", "", "'V' 'U' 50 d1275 r50 d2500 50 w q iw q o"},
+      {"chpevd zhpevd", "", "'V' 'U' 50 d1275 r50 d2500 50 w q rw q iw q o"},
+      {"ssbevd dsbevd", "", "'V' 'U' 50 5 d300 6 r50 d2500 50 w q iw q o"},
+      {"chbevd zhbevd", "", "'V' 'U' 50 5 d300 6 r50 d2500 50 w q rw q iw q o"},
+      {"ssygvd dsygvd", "", "1 'V' 'U' 50 d2500 50 d2500 50 r50 w q iw q o"},
+      {"chegvd zhegvd", "", "1 'V' 'U' 50 d2500 50 d2500 50 r50 w q rw q iw q o"},
+      {"sspgvd dspgvd", "", "1 'V' 'U' 50 d1275 d1275 r50 d2500 50 w q iw q o"},
+      {"chpgvd zhpgvd", "", "1 'V' 'U' 50 d1275 d1275 r50 d2500 50 w q rw q iw q o"},
+      {"ssbgvd dsbgvd", "", "'V' 'U' 50 5 3 d300 6 d200 4 r50 d2500 50 w q iw q o"},
+      {"chbgvd zhbgvd", "", "'V' 'U' 50 5 3 d300 6 d200 4 r50 d2500 50 w q rw q iw q o"},
+      {"sstevd dstevd", "", "'V' 50 r50 r49 d2500 50 w q iw q o"},
+      {"sstedc dstedc", "", "'I' 50 r50 r49 d2500 50 w q iw q o"},
+      {"cstedc zstedc", "", "'I' 50 r50 r49 d2500 50 w q rw q iw q o"},
+      {"ssyevr dsyevr", "", "'V' 'A' 'U' 50 d2500 50 x0 x0 1 50 x0 o r50 d2500 50 iw w q iw q o"},
+      {"cheevr zheevr", "", "'V' 'A' 'U' 50 d2500 50 x0 x0 1 50 x0 o r50 d2500 50 iw w q rw q iw q o"},
+      {"sstevr dstevr", "", "'V' 'A' 50 r50 r50 x0 x0 1 50 x0 o r50 d2500 50 iw w q iw q o"},
+      {"sstegr dstegr cstegr zstegr", "", "'V' 'A' 50 r50 r50 x0 x0 1 50 x0 o r50 d2500 50 iw rw q iw q o"},
+      {"sstemr dstemr cstemr zstemr", "", "'V' 'A' 50 r50 r50 x0 x0 1 50 o r50 d2500 50 50 iw 1 rw q iw q o"},
+      {"ssyevx dsyevx", "", "'V' 'A' 'U' 50 d2500 50 x0 x0 1 50 x0 o r50 d2500 50 w q iw iw o"},
+      {"cheevx zheevx", "", "'V' 'A' 'U' 50 d2500 50 x0 x0 1 50 x0 o r50 d2500 50 w q rw iw iw o"},
+      {"ssygvx dsygvx", "", "1 'V' 'A' 'U' 50 d2500 50 d2500 50 x0 x0 1 50 x0 o r50 d2500 50 w q iw iw o"},
+      {"chegvx zhegvx", "", "1 'V' 'A' 'U' 50 d2500 50 d2500 50 x0 x0 1 50 x0 o r50 d2500 50 w q rw iw iw o"},
+  };
+  return rows;
+}
+
+struct Instance {
+  std::string name;  // routine
+  std::string test;  // test name
+  std::string spec;
+  Expect expect;
+};
+
+void PrintTo(const Instance& c, std::ostream* os) { *os << c.name << " (" << c.spec << ")"; }
+
+// Each routine in each precision; a routine with more than one workspace
+// length is asked also through LWORK alone, with the other lengths those of
+// a caller's real arrays and the arrays still one-element dummies.
+std::vector<Instance> queryInstances() {
+  std::vector<Instance> all;
+  for (const QueryRow& row : queryRows()) {
+    std::istringstream names(row.names);
+    std::string name;
+    while (names >> name) {
+      std::string test = name + (row.label[0] != '\0' ? std::string("_") + row.label : "");
+      all.push_back({name, test, row.spec, row.expect});
+      std::string spec = row.spec;
+      size_t first = spec.find(" q ");
+      size_t next = spec.find(" q ", first + 1);
+      if (next == std::string::npos) continue;
+      while (next != std::string::npos) {
+        spec.replace(next + 1, 1, "100000");
+        next = spec.find(" q ", next + 1);
+      }
+      all.push_back({name, test + "_lworkOnly", spec, row.expect});
+    }
+  }
+  return all;
+}
+
+class WorkspaceQueries : public testing::TestWithParam<Instance> {};
+
+TEST_P(WorkspaceQueries, TouchOnlyWhatTheReferenceTouches) {
+  const Instance& c = GetParam();
+  compareWithReference(c.name, c.spec, c.expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Guarded, WorkspaceQueries, testing::ValuesIn(queryInstances()),
+                         [](const testing::TestParamInfo<Instance>& info) { return info.param.test; });
+
+// Every row with both a workspace query and an integer-array conversion has
+// a case here (the build's row listing: name, count, result, info, then the
+// query lengths, query lines, conversions, ... between bars).
+TEST(WorkspaceQueryTable, CoversEveryRowWithAQueryAndAConversion) {
+  std::ifstream listing(std::string(GEN_DIR) + "/rows.txt");
+  std::vector<std::string> rows;
+  std::string line;
+  while (std::getline(listing, line)) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    std::string field;
+    while (std::getline(in, field, '|')) fields.push_back(field);
+    auto hasDigit = [](const std::string& s) { return s.find_first_of("0123456789") != std::string::npos; };
+    if (fields.size() > 3 && hasDigit(fields[1]) && hasDigit(fields[3]))
+      rows.push_back(fields[0].substr(0, fields[0].find(' ')));
+  }
+  ASSERT_GT(rows.size(), 100u);
+  std::vector<std::string> tested;
+  for (const Instance& c : queryInstances()) tested.push_back(c.name);
+  for (const std::string& name : rows)
+    EXPECT_NE(std::find(tested.begin(), tested.end(), name), tested.end()) << name << " has no query case";
+}
+
+// ------------------------------------------------ arguments the routine skips
+// Calls outside a workspace query in which the routine leaves an integer
+// array alone, or writes only part of it, or rejects the arguments.
+struct CallRow {
+  std::string names;
+  std::string label;
+  std::string spec;
+  Expect expect;
+};
+
+// The ranges of the relatively robust eigensolvers: all eigenvalues (or
+// all by index) take the path that writes ISUPPZ, the others bisection and
+// inverse iteration, which leave it alone; without vectors it is not used.
+std::vector<CallRow> rangeRows(const char* names, const char* base) {
+  struct Range {
+    const char* label;
+    const char* jobz;
+    const char* range;
+    const char* bounds;  // VL VU IL IU
+    const char* isuppz;
+  };
+  static const Range ranges[] = {
+      {"noVectors", "N", "A", "x0 x0 1 12", "iw"},        {"all", "V", "A", "x0 x0 1 12", "i24"},
+      {"allByIndex", "V", "I", "x0 x0 1 12", "i24"},      {"someByIndex", "V", "I", "x0 x0 2 5", "i24"},
+      {"byInterval", "V", "V", "x-0.5 x0.5 1 12", "i24"},
+  };
+  std::vector<CallRow> rows;
+  for (const Range& r : ranges) {
+    std::string spec = base;
+    auto put = [&](const std::string& key, const std::string& value) {
+      spec.replace(spec.find(key), key.size(), value);
+    };
+    put("JOBZ", r.jobz);
+    put("RANGE", r.range);
+    put("BOUNDS", r.bounds);
+    put("ISUPPZ", r.isuppz);
+    rows.push_back({names, r.label, spec, Expect::infoZero});
+  }
+  return rows;
+}
+
+const std::vector<CallRow>& callRows() {
+  static const std::vector<CallRow> rows = [] {
+    std::vector<CallRow> r = {
+        // With INCX = 0, or N = 0, the routine returns without reading IPIV
+        // (with N < 0 it still reads IPIV(K1..K2), but swaps nothing).
+        {"slaswp dlaswp claswp zlaswp", "incx0", "3 d24 8 1 5 iw 0", Expect::returns},
+        {"slaswp dlaswp claswp zlaswp", "n0", "0 d24 8 1 5 iw 1", Expect::returns},
+        // IPIV of K1 + (K2-K1)*|INCX| elements, walked backwards; 40 columns
+        // take the blocked loop and the remainder.
+        {"slaswp dlaswp claswp zlaswp", "negativeIncx", "40 d320 8 3 5 i[8,7,6,1,8,2,4] -2", Expect::returns},
+        // COMPQ = P: IQ(1..N) is written for every N > 1, also below the
+        // divide size (25) and below 14; IQ holds 3*N elements there.
+        {"sbdsdc dbdsdc", "compactN20", "'U' 'P' 20 r20 r19 d1 1 d1 1 d1220 k60 ~d120 ~i160 o", Expect::infoZero},
+        {"sbdsdc dbdsdc", "compactN10", "'U' 'P' 10 r10 r9 d1 1 d1 1 d610 k30 ~d60 ~i80 o", Expect::infoZero},
+        // LIWORK = 0 outside a query: rejected before IWORK is touched.
+        {"sstegr dstegr cstegr zstegr", "noIwork",
+         "'V' 'A' 10 r10 r10 x0 x0 1 10 x0 o r10 d100 10 i20 ~r400 400 i0 0 o", Expect::stops},
+        {"sstemr dstemr cstemr zstemr", "noIwork",
+         "'V' 'A' 10 r10 r10 x0 x0 1 10 o r10 d100 10 10 i20 1 ~r400 400 i0 0 o", Expect::stops},
+        // Invalid negative dimensions: rejected, and no conversion may count
+        // elements from them.
+        {"slaed7 dlaed7", "nHugelyNegative", "1 -100000000 1 1 1 1 rw rw 1 iw x0 1 rw iw iw iw iw iw rw rw iw o",
+         Expect::stops},
+        {"claed7 zlaed7", "nHugelyNegative", "-100000000 1 1 1 1 1 rw w 1 x0 iw iw rw rw iw iw iw iw iw rw w o",
+         Expect::stops},
+        {"slaeda dlaeda", "nHugelyNegative", "-100000000 1 1 1 iw iw iw iw rw rw iw rw rw o", Expect::stops},
+        // 8*N wraps to 7296 in 32-bit arithmetic.
+        {"slasd0 dlasd0", "nHugelyNegative", "-536870000 0 rw rw rw 1 rw 1 25 iw rw o", Expect::stops},
+    };
+    for (const CallRow& row : rangeRows(
+             "ssyevr dsyevr", "'JOBZ' 'RANGE' 'U' 12 d144 12 BOUNDS x0 o r12 d144 12 ISUPPZ ~d400 400 ~i120 120 o"))
+      r.push_back(row);
+    for (const CallRow& row :
+         rangeRows("cheevr zheevr",
+                   "'JOBZ' 'RANGE' 'U' 12 d144 12 BOUNDS x0 o r12 d144 12 ISUPPZ ~d400 400 ~r400 400 ~i120 120 o"))
+      r.push_back(row);
+    for (const CallRow& row :
+         rangeRows("sstevr dstevr", "'JOBZ' 'RANGE' 12 r12 r11 BOUNDS x0 o r12 d144 12 ISUPPZ ~d400 400 ~i120 120 o"))
+      r.push_back(row);
+    return r;
+  }();
+  return rows;
+}
+
+std::vector<Instance> callInstances() {
+  std::vector<Instance> all;
+  for (const CallRow& row : callRows()) {
+    std::istringstream names(row.names);
+    std::string name;
+    while (names >> name) all.push_back({name, name + "_" + row.label, row.spec, row.expect});
+  }
+  return all;
+}
+
+class UntouchedArrays : public testing::TestWithParam<Instance> {};
+
+TEST_P(UntouchedArrays, ConvertOnlyWhatTheReferenceTouches) {
+  const Instance& c = GetParam();
+  compareWithReference(c.name, c.spec, c.expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Guarded, UntouchedArrays, testing::ValuesIn(callInstances()),
+                         [](const testing::TestParamInfo<Instance>& info) { return info.param.test; });
+
+// ------------------------------------------------------------ early returns
+// A GPU-routed routine small enough for the CPU narrows its pivots, then
+// finds no CPU routine to call: the caller gets the pivots back as passed.
+struct EarlyReturn {
+  const char* name;
+  const char* spec;
+  size_t pivots;  // argument position of IPIV
+};
+
+void PrintTo(const EarlyReturn& c, std::ostream* os) { *os << c.name << " (" << c.spec << ")"; }
+
+class EarlyReturns : public testing::TestWithParam<std::tuple<EarlyReturn, bool>> {};
+
+TEST_P(EarlyReturns, RestoreTheCallersPivots) {
+  auto [c, noLibrary] = GetParam();
+  const std::string cpu = noLibrary ? "/nonexistent" : FAKE_CPU_PATH;
+  ChildResult r =
+      runChild({{"TOLM_ILP64", "1"}, {"TOLM_CPU_LIB", cpu}}, [&] { return runCall(c.name, c.spec, Side::ours); });
+  EXPECT_EQ(r.status, 0) << statusText(r.status) << "\n" << r.output;
+  std::string pivots = "argument " + std::to_string(c.pivots) + " = 7 8 9\n";
+  EXPECT_NE(r.output.find(pivots), std::string::npos) << c.name << " with the CPU library " << cpu << "\n" << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(GpuRouted, EarlyReturns,
+                         testing::Combine(testing::Values(EarlyReturn{"sgetrf", "3 3 d9 3 i[7,8,9] o", 5},
+                                                          EarlyReturn{"cgetrf", "3 3 d9 3 i[7,8,9] o", 5},
+                                                          EarlyReturn{"sgesv", "3 1 d9 3 i[7,8,9] d3 3 o", 5},
+                                                          EarlyReturn{"cgesv", "3 1 d9 3 i[7,8,9] d3 3 o", 5}),
+                                          testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "_noCpuLibrary" : "_cpuLibraryLacksIt");
+                         });
+
+}  // namespace
