@@ -28,9 +28,9 @@ ROW(dgejsv, 19, noResult, last, query(p17, real(p16), integer(p18, p7 + 3 * p8 >
 ROW(dgebrd, 11, noResult, last, query(p10, real(p9)))
 ROW(dorgbr, 10, noResult, last, query(p9, real(p8)))
 ROW(dormbr, 14, noResult, last, query(p13, real(p12)))
-// IQ is used only for problems larger than the 25 the leaves hold; below
-// that its published size may be zero.
-ROW(dbdsdc, 14, noResult, last, convert(p11, 3 * p3 * (floorLog2(p3 / 26) + 1), upper(p2) == 'P' && p3 > 13),
+// IQ is used only for COMPQ P: a problem that fits one leaf of 25 writes
+// IQ(1..N) when N > 1, a larger one its published N*(3 + 3*INT(log2(N/26))).
+ROW(dbdsdc, 14, noResult, last, convert(p11, when(p3 <= 25, p3, 3 * p3 * (floorLog2(p3 / 26) + 1)), upper(p2) == 'P' && p3 > 1),
     convert(p13, 8 * p3))
 ROW(dgsvj0, 17, noResult, last, query(p16, real(p15)))
 ROW(dgsvj1, 18, noResult, last, query(p17, real(p16)))

@@ -27,9 +27,9 @@ ROW(sbdsqr, 15, noResult, last)
 ROW(slasdq, 16, noResult, last)
 ROW(sgbbrd, 18, noResult, last)
 
-// IQ is used only for COMPQ P, and its documented size
-// N*(3 + 3*INT(log2(N/26))) is zero or less for N up to 13.
-ROW(sbdsdc, 14, noResult, last, convert(p11, 3 * p3 * (floorLog2(p3 / 26) + 1), upper(p2) == 'P' && p3 > 13),
+// IQ is used only for COMPQ P: a problem that fits one leaf of 25 writes
+// IQ(1..N) when N > 1, a larger one its published N*(3 + 3*INT(log2(N/26))).
+ROW(sbdsdc, 14, noResult, last, convert(p11, when(p3 <= 25, p3, 3 * p3 * (floorLog2(p3 / 26) + 1)), upper(p2) == 'P' && p3 > 1),
     convert(p13, 8 * p3))
 ROW(sgebrd, 11, noResult, last, query(p10, real(p9)))
 // IWORK holds M + 3*N elements, 8*min(M, N) in sgesdd: none to print when
