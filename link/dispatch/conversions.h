@@ -46,7 +46,7 @@ inline void widenOne(unsigned char* bytes, int32_t i) {
 // blocks are converted at once.
 inline void narrowIntArray(void* array, int32_t n) {
   auto* bytes = static_cast<unsigned char*>(array);
-  int32_t i = 0;
+  int32_t i = 1;  // element 0 already lies where it belongs
   for (; i < n && i < 4; ++i) detail::narrowOne(bytes, i);
   for (; i + 4 <= n; i += 4) {
     __m128 low = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 8 * i)));
@@ -88,11 +88,18 @@ inline void clearHighHalf(void* scalar) {
   if (*wide != value) *wide = value;
 }
 
+// The info step after a call that left its value in the lower half of INFO:
+// widened under 64-bit integers, logged when verbose and not 0.
+inline void infoStep(void* info, bool wide, bool verbose) {
+  if (wide) clearHighHalf(info);
+  if (verbose)
+    if (int32_t value = load32(info); value != 0) logInfoValue(value);
+}
+
 // Stores a 32-bit info value into the caller's INFO.
 inline void storeInfo(void* info, int32_t value) {
   if (load32(info) != value) std::memcpy(info, &value, sizeof value);
-  if (dispatchState.ilp64) clearHighHalf(info);
-  if (value != 0 && dispatchState.verbose) logInfoValue(value);
+  infoStep(info, dispatchState.ilp64 != 0, dispatchState.verbose != 0);
 }
 
 // Position of the highest one bit: floor(log2 v) for v > 0, 0 for 0, 31 for

@@ -52,10 +52,7 @@ __attribute__((always_inline)) inline auto callAround(EntryOf<R, P...> call, boo
     if (wide) beforeCall(R.parts, c);
 
   auto finish = [&] {
-    if constexpr (RowType::hasInfo) {
-      void* info = args[count - 1];
-      storeInfo(info, load32(info));
-    }
+    if constexpr (RowType::hasInfo) infoStep(args[count - 1], wide, verbose);
     if constexpr (RowType::hasQuery)
       if (query && verbose) printQueryLines<typename RowType::Real>(R.parts, c);
     if constexpr (RowType::hasConversions)

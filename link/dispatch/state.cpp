@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -131,16 +132,19 @@ void reportMissingSymbol(const char* routine) {
                dispatchState.cpuLibraryPath);
 }
 
+// The first and last byte of this library as the loader mapped it.
+extern "C" const char __ehdr_start[] TOLM_HIDDEN;
+extern "C" const char _end[] TOLM_HIDDEN;
+
 namespace {
 
 // Whether an address lies in this library. A CPU library that answers with
 // this library's own routines (the main program's handle for an empty
 // TOLM_CPU_LIB, or this library named as the CPU library) would make every
 // call call itself.
-bool isOwnCode(void* address) {
-  Dl_info own, other;
-  if (dladdr(reinterpret_cast<void*>(&isOwnCode), &own) == 0 || dladdr(address, &other) == 0) return false;
-  return own.dli_fbase == other.dli_fbase;
+bool isOwnCode(const void* address) {
+  auto a = reinterpret_cast<uintptr_t>(address);
+  return a >= reinterpret_cast<uintptr_t>(__ehdr_start) && a < reinterpret_cast<uintptr_t>(_end);
 }
 
 }  // namespace
