@@ -17,9 +17,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "interfaces/tolm_lapack.h"
 #include "link/dispatch/crossover.h"
 #include "link/dispatch/rows.h"
-#include "standins/gpu/tolm_lapack.h"
 
 namespace tolm::gpu {
 
