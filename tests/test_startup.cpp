@@ -202,6 +202,10 @@ TEST(CrossoverList, Values) {
       {"sgemm=4294967297\n", "tolm info:  setting crossover for sgemm to '4294967297'\nsgemm=1 spotrf=1024\n"},
       {"sgemm=0\n", "tolm error: invalid crossover for 'sgemm' (0)\nsgemm=4194304 spotrf=1024\n"},
       {"sgemm=-5\n", "tolm error: invalid crossover for 'sgemm' (-5)\nsgemm=4194304 spotrf=1024\n"},
+      // A minus sign makes a value invalid, even when its lower 32 bits are 1.
+      {"sgemm=-4294967295\n", "tolm error: invalid crossover for 'sgemm' (-4294967295)\nsgemm=4194304 spotrf=1024\n"},
+      {"sgemm=-18446744073709551615\n",
+       "tolm error: invalid crossover for 'sgemm' (-18446744073709551615)\nsgemm=4194304 spotrf=1024\n"},
       {"sgemm=abc\n", "tolm error: invalid crossover for 'sgemm' (abc)\nsgemm=4194304 spotrf=1024\n"},
       {"sgemm=2147483648\n", "tolm error: invalid crossover for 'sgemm' (2147483648)\nsgemm=4194304 spotrf=1024\n"},
       // Leading parts of "never" are not the word.
@@ -230,13 +234,34 @@ TEST(CrossoverList, Values) {
   for (const auto& c : cases) EXPECT_EQ(parse(c.list), c.output) << c.list;
 }
 
-TEST(CrossoverList, LongLinesAreReadInPieces) {
-  // 255 characters, then the rest of the line as a line of its own.
-  std::string first = "sgemm=" + std::string(249, '7');
-  std::string output = parse(first + "spotrf=3\n");
-  EXPECT_EQ(output, "tolm error: invalid crossover for 'sgemm' (" + std::string(249, '7') +
-                        ")\n"
-                        "tolm info:  setting crossover for spotrf to '3'\nsgemm=4194304 spotrf=3\n");
+TEST(CrossoverList, LineLengths) {
+  // Lines of up to 255 characters are read whole; a longer line is one
+  // invalid line (its first 255 characters in the error line): no piece of it
+  // is a setting, and the newline that ends it ends no list.
+  auto padded = [](const std::string& head, size_t length, const std::string& tail) {
+    return head + std::string(length - head.size() - tail.size(), '0') + tail;
+  };
+  const std::string exact = padded("spotrf=", 255, "3");  // octal 000...03
+  const std::string invalid = "tolm error: invalid crossover specification: ";
+  const std::string setSgemm = "tolm info:  setting crossover for sgemm to '300'\n";
+  struct Case {
+    std::string list;
+    std::string output;
+  };
+  const Case cases[] = {
+      {exact + "\nsgemm=300\n",
+       "tolm info:  setting crossover for spotrf to '" + exact.substr(7) + "'\n" + setSgemm + "sgemm=300 spotrf=3\n"},
+      {exact, "tolm info:  setting crossover for spotrf to '" + exact.substr(7) + "'\nsgemm=4194304 spotrf=3\n"},
+      {padded("spotrf=", 254, "3") + "\nsgemm=300\n", "tolm info:  setting crossover for spotrf to '" +
+                                                          padded("", 247, "3") + "'\n" + setSgemm +
+                                                          "sgemm=300 spotrf=3\n"},
+      {exact + "4\nsgemm=300\n", invalid + exact + "\n" + setSgemm + "sgemm=300 spotrf=1024\n"},
+      {exact + exact + "\nsgemm=300\n", invalid + exact + "\n" + setSgemm + "sgemm=300 spotrf=1024\n"},
+      {"sgemm=" + std::string(249, '7') + "spotrf=3\nsgemm=300\n",
+       invalid + "sgemm=" + std::string(249, '7') + "\n" + setSgemm + "sgemm=300 spotrf=1024\n"},
+      {exact + "spotrf=3", invalid + exact + "\nsgemm=4194304 spotrf=1024\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse(c.list), c.output) << c.list.size();
 }
 
 TEST(CrossoverList, FileFromTheEnvironment) {
@@ -253,6 +278,19 @@ TEST(CrossoverList, FileFromTheEnvironment) {
                           "tolm info:  tint ()\ntolm info:  CPU library is " +
                           fakePath + "\n" + issuing + "tolm info:  done\nspotrf=1\n");
   std::remove(list.c_str());
+}
+
+TEST(CrossoverList, ReadErrorIsReported) {
+  auto r = runChild(withFake({{"TOLM_CROSSOVER_LIST", "/"}, {"TOLM_VERBOSE", "1"}}), [] {
+    callOnce();
+    std::printf("sgemm=%d\n", tolm::crossover_sgemm);
+    return 0;
+  });
+  EXPECT_EQ(r.output,
+            "tolm info:  parsing crossover list '/'\n"
+            "tolm error: reading crossover list '/' failed (Is a directory)\n"
+            "tolm info:  tint ()\ntolm info:  CPU library is " +
+                fakePath + "\n" + issuing + "tolm info:  done\nsgemm=4194304\n");
 }
 
 TEST(CrossoverList, MissingFileIsReportedEvenWithoutAGpu) {
