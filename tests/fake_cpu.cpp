@@ -1,5 +1,7 @@
 #include "tests/fake_cpu.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -14,6 +16,13 @@ void see(const int32_t* array, int32_t n) {
 }  // namespace
 
 FAKE_EXPORT FakeCpuControl* fakeCpuControl() { return &control; }
+
+// Some CPU libraries call routines while they are being loaded (to probe the
+// CPU): a test program that defines fakeCpuOnLoad is called from here, on the
+// thread that opens this library.
+__attribute__((constructor)) static void callProgramOnLoad() {
+  if (auto hook = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "fakeCpuOnLoad"))) hook();
+}
 
 // Routines of the precision-independent set.
 FAKE_EXPORT int32_t ilaenv(const int32_t*, const char*, const char*, const int32_t*, const int32_t*, const int32_t*,

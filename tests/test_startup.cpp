@@ -1,19 +1,37 @@
 // Start-up from the environment, the debug log, GPU initialisation and
 // shutdown, the CPU library binding and the crossover list. Every scenario
 // runs in a fresh process.
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdio_ext.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "link/dispatch/crossover.h"
 #include "tests/child.h"
+#include "tests/fake_cpu.h"
 
 extern "C" {
 int64_t tint(void* x);
 int32_t lsame(const char* a, const char* b);
+}
+
+namespace {
+// What the fake CPU library's constructor runs: inside the start-up, on the
+// thread that opens the library.
+void (*onCpuLibraryLoad)() = nullptr;
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void fakeCpuOnLoad() {
+  if (onCpuLibraryLoad != nullptr) onCpuLibraryLoad();
 }
 
 namespace {
@@ -53,8 +71,11 @@ TEST(Startup, DebugLogFileIsAppendedAndTurnsVerboseOn) {
   writeFile(log, "earlier line\n");
   auto r = runChild(withFake({{"TOLM_DEBUG_LOG", log}}), [] {
     std::printf("to stdout\n");
-    return callOnce();
+    callOnce();
+    // A program started with exec does not inherit the log file.
+    return fcntl(fileno(tolm::dispatchState.logStream), F_GETFD) & FD_CLOEXEC ? 0 : 1;
   });
+  EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "to stdout\n");
   EXPECT_EQ(readFile(log), "earlier line\ntolm info:  tint ()\ntolm info:  CPU library is " + fakePath + "\n" +
                                issuing + "tolm info:  done\n");
@@ -170,6 +191,109 @@ TEST(Startup, CpuLibraryPathLength) {
   EXPECT_EQ(refused.output,
             "tolm error: Initialization failed, filename path is too long\n"
             "tolm error: a previous attempt at initialization failed, cannot continue\n");
+}
+
+// ------------------------------------------- calls and forks inside start-up
+
+const std::string refused = "tolm error: a call made during the library's own start-up cannot be served\n";
+
+std::thread otherThread;
+std::atomic<int> forkReturned{0};
+int forkChildStatus = -1;
+bool inForkChild = false;
+
+// Once the fake CPU library is open.
+FakeCpuControl* fakeControl() {
+  void* handle = dlopen(fakePath.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+  if (handle == nullptr) std::abort();
+  return reinterpret_cast<FakeCpuControl* (*)()>(dlsym(handle, "fakeCpuControl"))();
+}
+
+int exitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+// Run by the thread inside the start-up: returns once another thread waits
+// for the start-up lock (glibc marks a locked mutex with waiters 2), or once
+// `done` is set.
+void waitForAWaiterOr(const std::atomic<int>& done) {
+  while (__atomic_load_n(&tolm::dispatchState.initMutex.__data.__lock, __ATOMIC_ACQUIRE) != 2 && done.load() == 0)
+    sched_yield();
+}
+
+TEST(Startup, CallFromTheCpuLibrarysConstructorIsRefused) {
+  // Refused with one line, never a wait for the thread's own lock; the call
+  // that opened the library and every later one are served.
+  auto r = runChild(withFake({{"TOLM_VERBOSE", "1"}}), [] {
+    alarm(20);
+    onCpuLibraryLoad = [] { callOnce(); };
+    callOnce();
+    callOnce();
+    return fakeControl()->calls;
+  });
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.output, "tolm info:  tint ()\ntolm info:  CPU library is " + fakePath + "\ntolm info:  tint ()\n" +
+                          refused + issuing + "tolm info:  done\ntolm info:  tint ()\n" + issuing +
+                          "tolm info:  done\n");
+
+  // A thread already waiting for the start-up is served as usual after it.
+  auto waiting = runChild(withFake({}), [] {
+    alarm(20);
+    onCpuLibraryLoad = [] {
+      static const std::atomic<int> never{0};
+      otherThread = std::thread(callOnce);
+      waitForAWaiterOr(never);
+      callOnce();
+    };
+    callOnce();
+    otherThread.join();
+    return fakeControl()->calls;
+  });
+  EXPECT_EQ(waiting.status, 2);
+  EXPECT_EQ(waiting.output, refused);
+}
+
+TEST(Startup, ForkDuringTheStartUp) {
+  // Another thread forks while the start-up holds its lock: the fork waits
+  // for the start-up, and the child's calls are served.
+  auto other = runChild(withFake({}), [] {
+    alarm(20);
+    onCpuLibraryLoad = [] {
+      otherThread = std::thread([] {
+        pid_t pid = fork();
+        if (pid == 0) {
+          alarm(10);
+          int before = fakeControl()->calls;
+          callOnce();
+          _exit(fakeControl()->calls == before + 1 ? 0 : 1);
+        }
+        forkReturned.store(1);
+        waitpid(pid, &forkChildStatus, 0);
+      });
+      waitForAWaiterOr(forkReturned);
+    };
+    callOnce();
+    otherThread.join();
+    return exitCodeOf(forkChildStatus);
+  });
+  EXPECT_EQ(other.status, 0) << other.output;
+
+  // The start-up's own thread forks: its child carries the start-up on.
+  auto own = runChild(withFake({}), [] {
+    alarm(20);
+    onCpuLibraryLoad = [] {
+      pid_t pid = fork();
+      if (pid == 0) {
+        alarm(10);
+        inForkChild = true;
+        return;
+      }
+      waitpid(pid, &forkChildStatus, 0);
+    };
+    callOnce();
+    callOnce();
+    if (inForkChild) _exit(fakeControl()->calls == 2 ? 0 : 1);
+    return exitCodeOf(forkChildStatus);
+  });
+  EXPECT_EQ(own.status, 0) << own.output;
 }
 
 // ----------------------------------------------------------- crossover list
