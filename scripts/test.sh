@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the main build, the Release build, a
 # build with AddressSanitizer and UndefinedBehaviorSanitizer, a
-# ThreadSanitizer run of the concurrent start-up, a bounded fuzzing run of the
-# crossover list parser, and the build with the CUDA toolkit's libraries as
-# needed libraries of libtolm_core. Every build here treats warnings as errors.
+# ThreadSanitizer run of the concurrent start-up (with threads and forks
+# inside it), a bounded fuzzing run of the crossover list parser, and the
+# build with the CUDA toolkit's libraries as needed libraries of
+# libtolm_core. Every build here treats warnings as errors.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -32,7 +33,7 @@ ninja -C "$root/build-asan"
 
 echo "== thread sanitizer"
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DTOLM_SANITIZE=thread -DTOLM_BUILD_BENCH=OFF $strict >/dev/null
-ninja -C "$root/build-tsan" tolm_concurrent_startup tolm_concurrent_routing lapackcpu
+ninja -C "$root/build-tsan" tolm_concurrent_startup tolm_concurrent_routing lapackcpu tolm_unit_tests tolm_fakecpu
 (cd "$root/build-tsan" && LD_LIBRARY_PATH="$root/build-tsan/lib" ctest -L tsan --output-on-failure)
 
 echo "== fuzzing the crossover list parser"
