@@ -8,7 +8,7 @@
 
 #include <tuple>
 
-#include "standins/gpu/tolm_lapack.h"
+#include "interfaces/tolm_lapack.h"
 
 namespace tolm::fortran {
 

@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the main build, a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, a ThreadSanitizer run of
-# the concurrent start-up, a bounded fuzzing run of the crossover list
-# parser, and the build with the CUDA toolkit's libraries as needed
-# libraries of libtolm_core.
+# Builds everything and runs every test: the main build, the Release build, a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer, a
+# ThreadSanitizer run of the concurrent start-up (with threads and forks
+# inside it), a bounded fuzzing run of the crossover list parser, and the
+# build with the CUDA toolkit's libraries as needed libraries of
+# libtolm_core. Every build here treats warnings as errors.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+strict=-DTOLM_WARNINGS_AS_ERRORS=ON
 "$root/scripts/setup.sh"
 
 echo "== build and test"
-cmake -S "$root" -B "$root/build" -G Ninja -DTOLM_BUILD_TESTS=ON >/dev/null
+cmake -S "$root" -B "$root/build" -G Ninja -DTOLM_BUILD_TESTS=ON $strict >/dev/null
 ninja -C "$root/build"
 (cd "$root/build" && ctest -j "$jobs" --output-on-failure)
 
+echo "== release build and test"
+cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release $strict >/dev/null
+ninja -C "$root/build-release"
+(cd "$root/build-release" && ctest -j "$jobs" --output-on-failure)
+
 echo "== address and undefined-behaviour sanitizers"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DTOLM_SANITIZE=address,undefined -DTOLM_BUILD_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  -DCMAKE_BUILD_TYPE=Debug $strict >/dev/null
 ninja -C "$root/build-asan"
 # The sanitizers intercept dlopen, so the loader no longer searches the link
 # library's run path for lapackcpu.so: name its folder explicitly. Programs
@@ -25,8 +32,8 @@ ninja -C "$root/build-asan"
   ctest -j "$jobs" --output-on-failure -E '^(Aliases|MainJob\..*)$')
 
 echo "== thread sanitizer"
-cmake -S "$root" -B "$root/build-tsan" -G Ninja -DTOLM_SANITIZE=thread -DTOLM_BUILD_BENCH=OFF >/dev/null
-ninja -C "$root/build-tsan" tolm_concurrent_startup tolm_concurrent_routing lapackcpu
+cmake -S "$root" -B "$root/build-tsan" -G Ninja -DTOLM_SANITIZE=thread -DTOLM_BUILD_BENCH=OFF $strict >/dev/null
+ninja -C "$root/build-tsan" tolm_concurrent_startup tolm_concurrent_routing lapackcpu tolm_unit_tests tolm_fakecpu
 (cd "$root/build-tsan" && LD_LIBRARY_PATH="$root/build-tsan/lib" ctest -L tsan --output-on-failure)
 
 echo "== fuzzing the crossover list parser"
@@ -41,7 +48,7 @@ printf 'sgemm=0x100\nspotrf=never\n\nx=1\n' >"$fuzz/corpus/seed"
 echo "== libtolm_core with the CUDA toolkit's libraries"
 if [[ -d /usr/local/cuda/lib64 ]]; then
   cmake -S "$root" -B "$root/build-cuda" -G Ninja -DTOLM_WITH_CUDA_LIBS=ON -DTOLM_BUILD_TESTS=OFF \
-    -DTOLM_BUILD_BENCH=OFF >/dev/null
+    -DTOLM_BUILD_BENCH=OFF $strict >/dev/null
   ninja -C "$root/build-cuda" tolm_core
   readelf -d "$root/build-cuda/lib/libtolm_core.so" | grep -q 'libcudart' 
   readelf -d "$root/build-cuda/lib/libtolm_core.so" | grep -q 'libcublas'

@@ -1,11 +1,16 @@
 #include "tests/fake_cpu.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 FakeCpuControl control = {0, 0, 0.0F, 0.0F, 0, 0, {}, 0, 0, 3, 11, 0, 0, {}};
+
+// Threads of a test may call at the same time.
+void count() { __atomic_add_fetch(&control.calls, 1, __ATOMIC_RELAXED); }
 
 void see(const int32_t* array, int32_t n) {
   control.seenCount = n < 0 ? 0 : (n > 16 ? 16 : n);
@@ -15,69 +20,76 @@ void see(const int32_t* array, int32_t n) {
 
 FAKE_EXPORT FakeCpuControl* fakeCpuControl() { return &control; }
 
+// Some CPU libraries call routines while they are being loaded (to probe the
+// CPU): a test program that defines fakeCpuOnLoad is called from here, on the
+// thread that opens this library.
+__attribute__((constructor)) static void callProgramOnLoad() {
+  if (auto hook = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "fakeCpuOnLoad"))) hook();
+}
+
 // Routines of the precision-independent set.
 FAKE_EXPORT int32_t ilaenv(const int32_t*, const char*, const char*, const int32_t*, const int32_t*, const int32_t*,
                            const int32_t*) {
-  ++control.calls;
+  count();
   return control.intResult;
 }
 FAKE_EXPORT int32_t ieeeck(const int32_t*, const float*, const float*) {
-  ++control.calls;
+  count();
   return control.intResult;
 }
 FAKE_EXPORT void ilaver(int32_t* major, int32_t* minor, int32_t* patch) {
-  ++control.calls;
+  count();
   *major = control.versionMajor;
   *minor = control.versionMinor;
   *patch = control.versionPatch;
 }
 FAKE_EXPORT void xerbla(const char* name, const int32_t* info, int32_t length) {
-  ++control.calls;
+  count();
   control.xerblaLength = length;
   control.info = *info;
   std::memcpy(control.xerblaName, name, length > 0 && length < 31 ? static_cast<size_t>(length) : 0);
 }
 FAKE_EXPORT void xerbla_array(const char*, const int32_t*, const int32_t* info) {
-  ++control.calls;
+  count();
   control.info = *info;
 }
 
 // Routines of the test rows.
 FAKE_EXPORT void tpivot(const int32_t* n, int32_t* ipiv, int32_t* info) {
-  ++control.calls;
+  count();
   see(ipiv, *n);
   for (int32_t i = 0; i < *n; ++i) ipiv[i] = (i % 2 == 0) ? i + 1 : -(i + 1);
   *info = control.info;
 }
 FAKE_EXPORT void tquery(const int32_t* lwork, float* work, int32_t* iwork, int32_t* info) {
-  ++control.calls;
+  count();
   see(iwork, *lwork < 1 ? 1 : *lwork);
   work[0] = control.workValue;
   iwork[0] = control.iworkValue;
   *info = control.info;
 }
 FAKE_EXPORT void toutput(const char*, const int32_t*, int32_t* m, int32_t* isuppz, int32_t* info) {
-  ++control.calls;
+  count();
   *m = control.m;
   if (control.info >= 0)
     for (int32_t i = 0; i < 2 * control.m; ++i) isuppz[i] = i + 1;
   *info = control.info;
 }
 FAKE_EXPORT float treal(const float* x) {
-  ++control.calls;
+  count();
   return control.realResult + *x;
 }
 FAKE_EXPORT int32_t tint(const int32_t*) {
-  ++control.calls;
+  count();
   return control.intResult;
 }
 FAKE_EXPORT void tcomplex(float* result, const float* x) {
-  ++control.calls;
+  count();
   result[0] = x[0];
   result[1] = -x[1];
 }
 FAKE_EXPORT void tdivide(const int32_t*, const int32_t*, int32_t* array) {
-  ++control.calls;
+  count();
   see(array, 4);
 }
 FAKE_EXPORT void tproduct(const int32_t*, const int32_t*, int32_t* array) {
@@ -85,7 +97,7 @@ FAKE_EXPORT void tproduct(const int32_t*, const int32_t*, int32_t* array) {
   see(array, 4);
 }
 FAKE_EXPORT void tselect(const char* howmny, const int32_t* n, int32_t* select, int32_t* info) {
-  ++control.calls;
+  count();
   if (*howmny != 'A') see(select, *n);
   *info = control.info;
 }
@@ -94,7 +106,7 @@ FAKE_EXPORT void tselect(const char* howmny, const int32_t* n, int32_t* select, 
 // library in place of the bridge.
 FAKE_EXPORT void dgetri(const int32_t* n, double*, const int32_t*, int32_t* ipiv, double* work, const int32_t*,
                         int32_t* info) {
-  ++control.calls;
+  count();
   see(ipiv, *n);
   work[0] = control.workValue;
   *info = control.info;

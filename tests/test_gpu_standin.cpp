@@ -16,9 +16,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "interfaces/tolm_lapack.h"
 #include "standins/gpu/gpu_standin.h"
 #include "standins/gpu/system_lapack.h"
-#include "standins/gpu/tolm_lapack.h"
 
 namespace {
 

@@ -1,19 +1,37 @@
 // Start-up from the environment, the debug log, GPU initialisation and
 // shutdown, the CPU library binding and the crossover list. Every scenario
 // runs in a fresh process.
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdio_ext.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "link/dispatch/crossover.h"
 #include "tests/child.h"
+#include "tests/fake_cpu.h"
 
 extern "C" {
 int64_t tint(void* x);
 int32_t lsame(const char* a, const char* b);
+}
+
+namespace {
+// What the fake CPU library's constructor runs: inside the start-up, on the
+// thread that opens the library.
+void (*onCpuLibraryLoad)() = nullptr;
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void fakeCpuOnLoad() {
+  if (onCpuLibraryLoad != nullptr) onCpuLibraryLoad();
 }
 
 namespace {
@@ -53,8 +71,11 @@ TEST(Startup, DebugLogFileIsAppendedAndTurnsVerboseOn) {
   writeFile(log, "earlier line\n");
   auto r = runChild(withFake({{"TOLM_DEBUG_LOG", log}}), [] {
     std::printf("to stdout\n");
-    return callOnce();
+    callOnce();
+    // A program started with exec does not inherit the log file.
+    return fcntl(fileno(tolm::dispatchState.logStream), F_GETFD) & FD_CLOEXEC ? 0 : 1;
   });
+  EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "to stdout\n");
   EXPECT_EQ(readFile(log), "earlier line\ntolm info:  tint ()\ntolm info:  CPU library is " + fakePath + "\n" +
                                issuing + "tolm info:  done\n");
@@ -172,6 +193,109 @@ TEST(Startup, CpuLibraryPathLength) {
             "tolm error: a previous attempt at initialization failed, cannot continue\n");
 }
 
+// ------------------------------------------- calls and forks inside start-up
+
+const std::string refused = "tolm error: a call made during the library's own start-up cannot be served\n";
+
+std::thread otherThread;
+std::atomic<int> forkReturned{0};
+int forkChildStatus = -1;
+bool inForkChild = false;
+
+// Once the fake CPU library is open.
+FakeCpuControl* fakeControl() {
+  void* handle = dlopen(fakePath.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+  if (handle == nullptr) std::abort();
+  return reinterpret_cast<FakeCpuControl* (*)()>(dlsym(handle, "fakeCpuControl"))();
+}
+
+int exitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+// Run by the thread inside the start-up: returns once another thread waits
+// for the start-up lock (glibc marks a locked mutex with waiters 2), or once
+// `done` is set.
+void waitForAWaiterOr(const std::atomic<int>& done) {
+  while (__atomic_load_n(&tolm::dispatchState.initMutex.__data.__lock, __ATOMIC_ACQUIRE) != 2 && done.load() == 0)
+    sched_yield();
+}
+
+TEST(Startup, CallFromTheCpuLibrarysConstructorIsRefused) {
+  // Refused with one line, never a wait for the thread's own lock; the call
+  // that opened the library and every later one are served.
+  auto r = runChild(withFake({{"TOLM_VERBOSE", "1"}}), [] {
+    alarm(20);
+    onCpuLibraryLoad = [] { callOnce(); };
+    callOnce();
+    callOnce();
+    return fakeControl()->calls;
+  });
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.output, "tolm info:  tint ()\ntolm info:  CPU library is " + fakePath + "\ntolm info:  tint ()\n" +
+                          refused + issuing + "tolm info:  done\ntolm info:  tint ()\n" + issuing +
+                          "tolm info:  done\n");
+
+  // A thread already waiting for the start-up is served as usual after it.
+  auto waiting = runChild(withFake({}), [] {
+    alarm(20);
+    onCpuLibraryLoad = [] {
+      static const std::atomic<int> never{0};
+      otherThread = std::thread(callOnce);
+      waitForAWaiterOr(never);
+      callOnce();
+    };
+    callOnce();
+    otherThread.join();
+    return fakeControl()->calls;
+  });
+  EXPECT_EQ(waiting.status, 2);
+  EXPECT_EQ(waiting.output, refused);
+}
+
+TEST(Startup, ForkDuringTheStartUp) {
+  // Another thread forks while the start-up holds its lock: the fork waits
+  // for the start-up, and the child's calls are served.
+  auto other = runChild(withFake({}), [] {
+    alarm(20);
+    onCpuLibraryLoad = [] {
+      otherThread = std::thread([] {
+        pid_t pid = fork();
+        if (pid == 0) {
+          alarm(10);
+          int before = fakeControl()->calls;
+          callOnce();
+          _exit(fakeControl()->calls == before + 1 ? 0 : 1);
+        }
+        forkReturned.store(1);
+        waitpid(pid, &forkChildStatus, 0);
+      });
+      waitForAWaiterOr(forkReturned);
+    };
+    callOnce();
+    otherThread.join();
+    return exitCodeOf(forkChildStatus);
+  });
+  EXPECT_EQ(other.status, 0) << other.output;
+
+  // The start-up's own thread forks: its child carries the start-up on.
+  auto own = runChild(withFake({}), [] {
+    alarm(20);
+    onCpuLibraryLoad = [] {
+      pid_t pid = fork();
+      if (pid == 0) {
+        alarm(10);
+        inForkChild = true;
+        return;
+      }
+      waitpid(pid, &forkChildStatus, 0);
+    };
+    callOnce();
+    callOnce();
+    if (inForkChild) _exit(fakeControl()->calls == 2 ? 0 : 1);
+    return exitCodeOf(forkChildStatus);
+  });
+  EXPECT_EQ(own.status, 0) << own.output;
+}
+
 // ----------------------------------------------------------- crossover list
 
 std::string parse(const std::string& list) {
@@ -202,6 +326,10 @@ TEST(CrossoverList, Values) {
       {"sgemm=4294967297\n", "tolm info:  setting crossover for sgemm to '4294967297'\nsgemm=1 spotrf=1024\n"},
       {"sgemm=0\n", "tolm error: invalid crossover for 'sgemm' (0)\nsgemm=4194304 spotrf=1024\n"},
       {"sgemm=-5\n", "tolm error: invalid crossover for 'sgemm' (-5)\nsgemm=4194304 spotrf=1024\n"},
+      // A minus sign makes a value invalid, even when its lower 32 bits are 1.
+      {"sgemm=-4294967295\n", "tolm error: invalid crossover for 'sgemm' (-4294967295)\nsgemm=4194304 spotrf=1024\n"},
+      {"sgemm=-18446744073709551615\n",
+       "tolm error: invalid crossover for 'sgemm' (-18446744073709551615)\nsgemm=4194304 spotrf=1024\n"},
       {"sgemm=abc\n", "tolm error: invalid crossover for 'sgemm' (abc)\nsgemm=4194304 spotrf=1024\n"},
       {"sgemm=2147483648\n", "tolm error: invalid crossover for 'sgemm' (2147483648)\nsgemm=4194304 spotrf=1024\n"},
       // Leading parts of "never" are not the word.
@@ -230,13 +358,34 @@ TEST(CrossoverList, Values) {
   for (const auto& c : cases) EXPECT_EQ(parse(c.list), c.output) << c.list;
 }
 
-TEST(CrossoverList, LongLinesAreReadInPieces) {
-  // 255 characters, then the rest of the line as a line of its own.
-  std::string first = "sgemm=" + std::string(249, '7');
-  std::string output = parse(first + "spotrf=3\n");
-  EXPECT_EQ(output, "tolm error: invalid crossover for 'sgemm' (" + std::string(249, '7') +
-                        ")\n"
-                        "tolm info:  setting crossover for spotrf to '3'\nsgemm=4194304 spotrf=3\n");
+TEST(CrossoverList, LineLengths) {
+  // Lines of up to 255 characters are read whole; a longer line is one
+  // invalid line (its first 255 characters in the error line): no piece of it
+  // is a setting, and the newline that ends it ends no list.
+  auto padded = [](const std::string& head, size_t length, const std::string& tail) {
+    return head + std::string(length - head.size() - tail.size(), '0') + tail;
+  };
+  const std::string exact = padded("spotrf=", 255, "3");  // octal 000...03
+  const std::string invalid = "tolm error: invalid crossover specification: ";
+  const std::string setSgemm = "tolm info:  setting crossover for sgemm to '300'\n";
+  struct Case {
+    std::string list;
+    std::string output;
+  };
+  const Case cases[] = {
+      {exact + "\nsgemm=300\n",
+       "tolm info:  setting crossover for spotrf to '" + exact.substr(7) + "'\n" + setSgemm + "sgemm=300 spotrf=3\n"},
+      {exact, "tolm info:  setting crossover for spotrf to '" + exact.substr(7) + "'\nsgemm=4194304 spotrf=3\n"},
+      {padded("spotrf=", 254, "3") + "\nsgemm=300\n", "tolm info:  setting crossover for spotrf to '" +
+                                                          padded("", 247, "3") + "'\n" + setSgemm +
+                                                          "sgemm=300 spotrf=3\n"},
+      {exact + "4\nsgemm=300\n", invalid + exact + "\n" + setSgemm + "sgemm=300 spotrf=1024\n"},
+      {exact + exact + "\nsgemm=300\n", invalid + exact + "\n" + setSgemm + "sgemm=300 spotrf=1024\n"},
+      {"sgemm=" + std::string(249, '7') + "spotrf=3\nsgemm=300\n",
+       invalid + "sgemm=" + std::string(249, '7') + "\n" + setSgemm + "sgemm=300 spotrf=1024\n"},
+      {exact + "spotrf=3", invalid + exact + "\nsgemm=4194304 spotrf=1024\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse(c.list), c.output) << c.list.size();
 }
 
 TEST(CrossoverList, FileFromTheEnvironment) {
@@ -253,6 +402,19 @@ TEST(CrossoverList, FileFromTheEnvironment) {
                           "tolm info:  tint ()\ntolm info:  CPU library is " +
                           fakePath + "\n" + issuing + "tolm info:  done\nspotrf=1\n");
   std::remove(list.c_str());
+}
+
+TEST(CrossoverList, ReadErrorIsReported) {
+  auto r = runChild(withFake({{"TOLM_CROSSOVER_LIST", "/"}, {"TOLM_VERBOSE", "1"}}), [] {
+    callOnce();
+    std::printf("sgemm=%d\n", tolm::crossover_sgemm);
+    return 0;
+  });
+  EXPECT_EQ(r.output,
+            "tolm info:  parsing crossover list '/'\n"
+            "tolm error: reading crossover list '/' failed (Is a directory)\n"
+            "tolm info:  tint ()\ntolm info:  CPU library is " +
+                fakePath + "\n" + issuing + "tolm info:  done\nsgemm=4194304\n");
 }
 
 TEST(CrossoverList, MissingFileIsReportedEvenWithoutAGpu) {

@@ -75,6 +75,14 @@ const char* resultName(ResultKind k) {
   return "?";
 }
 
+// Appends " <number><suffix>". Appending piece by piece, rather than adding
+// strings, keeps GCC 12 at -O3 from a false -Wrestrict warning.
+void appendField(std::string& line, int number, const char* suffix) {
+  line += ' ';
+  line += std::to_string(number);
+  line += suffix;
+}
+
 }  // namespace
 
 // rowtool OUTDIR AVAILABLE_SYMBOLS BRIDGE_SKIP
@@ -163,16 +171,16 @@ int main(int argc, char** argv) {
   for (const auto& r : rows) {
     std::string line = std::string(r.name) + " " + std::to_string(r.argumentCount) + " " + resultName(r.result) + " " +
                        (r.hasInfo ? "last" : "none") + " |";
-    for (int i = 0; i < r.queryLengthCount; ++i) line += " " + std::to_string(r.queryLengths[i]);
+    for (int i = 0; i < r.queryLengthCount; ++i) appendField(line, r.queryLengths[i], "");
     line += " |";
     for (int i = 0; i < r.queryLineCount; ++i)
-      line += " " + std::to_string(std::abs(r.queryLines[i])) + (r.queryLines[i] > 0 ? "r" : "i");
+      appendField(line, std::abs(r.queryLines[i]), r.queryLines[i] > 0 ? "r" : "i");
     line += " |";
     for (int i = 0; i < r.conversionCount; ++i)
-      line += " " + std::to_string(std::abs(r.conversions[i])) + (r.conversions[i] > 0 ? "" : "w") +
-              (r.conversionInQuery[i] ? "q" : "");
+      appendField(line, std::abs(r.conversions[i]),
+                  r.conversions[i] > 0 ? (r.conversionInQuery[i] ? "q" : "") : (r.conversionInQuery[i] ? "wq" : "w"));
     line += " |";
-    for (int i = 0; i < r.clearedCount; ++i) line += " " + std::to_string(r.cleared[i]);
+    for (int i = 0; i < r.clearedCount; ++i) appendField(line, r.cleared[i], "");
     line += " | " + std::to_string(r.byValue) + " " + std::to_string(r.realBytes) + "\n";
     desc += line;
   }

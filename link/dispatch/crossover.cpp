@@ -1,6 +1,7 @@
 // Crossover table and the crossover list parser.
 #include "link/dispatch/crossover.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,7 +33,8 @@ void applyLine(char* line) {
   if (std::strcmp(value, "never") != 0) {
     long number = std::strtol(value, nullptr, 0);
     threshold = static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long>(number)));
-    if (threshold <= 0) {
+    // A negative number stays invalid whatever its lower 32 bits.
+    if (number < 0 || threshold <= 0) {
       std::fprintf(log, "tolm error: invalid crossover for '%s' (%s)\n", name, value);
       return;
     }
@@ -46,17 +48,43 @@ void applyLine(char* line) {
   }
 }
 
+// Whether the line that filled the whole buffer goes on past it. Its newline,
+// when that comes next, is taken here.
+bool lineGoesOn(FILE* list) {
+  int next = std::getc(list);
+  if (next == '\n' || next == EOF) return false;
+  std::ungetc(next, list);
+  return true;
+}
+
+void skipRestOfLine(FILE* list) {
+  int c;
+  do c = std::getc(list);
+  while (c != '\n' && c != EOF);
+}
+
 }  // namespace
 
-void parseCrossoverList(FILE* list) {
+int parseCrossoverList(FILE* list) {
   char line[lineBufferSize];
   while (!std::feof(list)) {
+    // fgets clears the last byte only when it fills the buffer; a NUL read
+    // from the file cannot pass for that.
+    line[lineBufferSize - 1] = 'x';
     if (std::fgets(line, sizeof line, list) == nullptr) break;
+    bool full = line[lineBufferSize - 1] == '\0' && line[lineBufferSize - 2] != '\n';
+    if (full && lineGoesOn(list)) {
+      // A line longer than the buffer is one invalid line, whatever its pieces.
+      skipRestOfLine(list);
+      std::fprintf(dispatchState.logStream, "tolm error: invalid crossover specification: %s\n", line);
+      continue;
+    }
     size_t length = std::strlen(line);
     if (length > 0 && line[length - 1] == '\n') line[--length] = '\0';
     if (length == 0) break;
     applyLine(line);
   }
+  return std::ferror(list) ? errno : 0;
 }
 
 void loadCrossoverList() {
@@ -68,7 +96,9 @@ void loadCrossoverList() {
     return;
   }
   if (dispatchState.verbose) std::fprintf(dispatchState.logStream, "tolm info:  parsing crossover list '%s'\n", path);
-  parseCrossoverList(list);
+  if (int error = parseCrossoverList(list))
+    std::fprintf(dispatchState.logStream, "tolm error: reading crossover list '%s' failed (%s)\n", path,
+                 std::strerror(error));
   std::fclose(list);
 }
 

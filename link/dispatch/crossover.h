@@ -76,7 +76,8 @@ struct CrossoverEntry {
 constexpr int crossoverEntryCount = 200;
 TOLM_HIDDEN extern const CrossoverEntry crossoverTable[crossoverEntryCount];
 
-// Applies the lines of an open crossover list to the table.
-TOLM_HIDDEN void parseCrossoverList(FILE* list);
+// Applies the lines of an open crossover list to the table: 0, or the error
+// number of a failed read.
+TOLM_HIDDEN int parseCrossoverList(FILE* list);
 
 }  // namespace tolm

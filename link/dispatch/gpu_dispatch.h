@@ -18,11 +18,11 @@
 #include <type_traits>
 #include <utility>
 
+#include "interfaces/tolm_lapack.h"
 #include "link/dispatch/crossover.h"
 #include "link/dispatch/forwarder.h"
 #include "link/dispatch/row_emit.h"
 #include "link/dispatch/row_language.h"
-#include "standins/gpu/tolm_lapack.h"
 
 namespace tolm::gpu {
 

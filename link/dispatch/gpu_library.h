@@ -1,4 +1,4 @@
 // What libtolm_lapack_link takes from the GPU library and the status store.
 #pragma once
 
-#include "standins/gpu/tolm_lapack.h"
+#include "interfaces/tolm_lapack.h"

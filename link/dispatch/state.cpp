@@ -24,6 +24,45 @@ constexpr const char* defaultCpuLibrary = "lapackcpu.so";
 
 bool isExactlyOne(const char* value) { return value != nullptr && value[0] == '1' && value[1] == '\0'; }
 
+// Whether this thread holds initMutex. A routine called back from inside the
+// one-time work on the same thread (a CPU library whose constructor calls a
+// BLAS routine) must not wait for the lock its own thread holds.
+thread_local int holdsInitMutex = 0;
+thread_local int lockedForFork = 0;
+pthread_once_t forkHandlersOnce = PTHREAD_ONCE_INIT;
+
+// A fork waits until no other thread is inside the one-time work, so that
+// the child never inherits the lock held by a thread it does not have. When
+// the thread doing that work forks, its child carries the work on.
+void lockBeforeFork() {
+  if (holdsInitMutex) return;
+  pthread_mutex_lock(&dispatchState.initMutex);
+  holdsInitMutex = 1;
+  lockedForFork = 1;
+}
+
+void unlockAfterFork() {
+  if (!lockedForFork) return;
+  lockedForFork = 0;
+  holdsInitMutex = 0;
+  pthread_mutex_unlock(&dispatchState.initMutex);
+}
+
+void registerForkHandlers() { pthread_atfork(lockBeforeFork, unlockAfterFork, unlockAfterFork); }
+
+void lockInitMutex() {
+  // In place before the lock is first taken: no fork finds it held without
+  // them.
+  pthread_once(&forkHandlersOnce, registerForkHandlers);
+  pthread_mutex_lock(&dispatchState.initMutex);
+  holdsInitMutex = 1;
+}
+
+void unlockInitMutex() {
+  holdsInitMutex = 0;
+  pthread_mutex_unlock(&dispatchState.initMutex);
+}
+
 // Opens the CPU library, with initMutex held: 1 when it is open.
 int openCpuLibrary() {
   DispatchState& s = dispatchState;
@@ -69,7 +108,7 @@ void openDebugLog() {
   s.logStream = stdout;
   if (isExactlyOne(std::getenv("TOLM_VERBOSE"))) s.verbose = 1;
   if (const char* path = std::getenv("TOLM_DEBUG_LOG")) {
-    if (FILE* file = std::fopen(path, "a")) {
+    if (FILE* file = std::fopen(path, "ae")) {  // not inherited across exec
       s.logStream = file;
     } else {
       std::fprintf(s.logStream, "tolm error: cannot log to '%s', using stdout\n", path);
@@ -85,9 +124,12 @@ void shutdownAtExit(void*) { tolmShutdown(); }
 
 GpuStatus initializeGpuOnce() {
   DispatchState& s = dispatchState;
-  pthread_mutex_lock(&s.initMutex);
+  // A call from inside the start-up's own work goes on without it; one that
+  // needs the CPU library is refused there.
+  if (holdsInitMutex) return 0;
+  lockInitMutex();
   if (s.gpuInitDone.load(std::memory_order_relaxed)) {
-    pthread_mutex_unlock(&s.initMutex);
+    unlockInitMutex();
     return 0;
   }
   openDebugLog();
@@ -105,22 +147,26 @@ GpuStatus initializeGpuOnce() {
   }
   loadCrossoverList();
   s.gpuInitDone.store(1, std::memory_order_release);
-  pthread_mutex_unlock(&s.initMutex);
+  unlockInitMutex();
   return status;
 }
 
 int loadCpuLibraryOnce() {
   DispatchState& s = dispatchState;
   if (!s.cpuLibraryTried.load(std::memory_order_acquire)) {
-    pthread_mutex_lock(&s.initMutex);
+    if (holdsInitMutex) {
+      std::fputs("tolm error: a call made during the library's own start-up cannot be served\n", s.logStream);
+      return 0;
+    }
+    lockInitMutex();
     if (!s.cpuLibraryTried.load(std::memory_order_relaxed)) {
       // The call that tries writes its own error line, not the one below.
       int open = openCpuLibrary();
       s.cpuLibraryTried.store(1, std::memory_order_release);
-      pthread_mutex_unlock(&s.initMutex);
+      unlockInitMutex();
       return open;
     }
-    pthread_mutex_unlock(&s.initMutex);
+    unlockInitMutex();
   }
   if (s.cpuLibrary != nullptr) return 1;
   std::fputs("tolm error: a previous attempt at initialization failed, cannot continue\n", s.logStream);

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "standins/gpu/tolm_lapack.h"
+#include "interfaces/tolm_lapack.h"
 
 namespace gpustandin {
 

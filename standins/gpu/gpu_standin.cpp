@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "standins/gpu/tolm_lapack.h"
+#include "interfaces/tolm_lapack.h"
 
 #define STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -10,10 +10,10 @@
 #include <type_traits>
 #include <utility>
 
+#include "interfaces/tolm_lapack.h"
 #include "standins/gpu/call_record.h"
 #include "standins/gpu/gpu_standin.h"
 #include "standins/gpu/system_lapack.h"
-#include "standins/gpu/tolm_lapack.h"
 
 #define STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
 

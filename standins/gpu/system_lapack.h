@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "standins/gpu/tolm_lapack.h"
+#include "interfaces/tolm_lapack.h"
 
 #define TOLM_FORTRAN_gemm(T, R, S)                                                                                     \
   (const char*, const char*, const int*, const int*, const int*, const S*, const T*, const int*, const T*, const int*, \

@@ -18,8 +18,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "interfaces/tolm_lapack.h"
 #include "standins/gpu/gpu_standin.h"
-#include "standins/gpu/tolm_lapack.h"
 #include "tests/child.h"
 
 namespace {
