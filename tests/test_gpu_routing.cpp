@@ -335,9 +335,11 @@ TEST(GpuRouting, SuccessfulGpuCallLeavesInfoZero) {
   EXPECT_EQ(r.output.find("info returned"), std::string::npos);
 }
 
-TEST(GpuRouting, NoCpuLibraryLeavesInfoZeroAndNoDoneLine) {
+// Nothing ran: INFO keeps the 99 the caller put there rather than a 0 that
+// would report success.
+TEST(GpuRouting, NoCpuLibraryLeavesInfoAsPassedAndNoDoneLine) {
   auto r = runChild({{"TOLM_VERBOSE", "1"}, {"TOLM_CPU_LIB", "/nonexistent/cpu.so"}}, [] { return callSgetrf(8, 8); });
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 99);
   EXPECT_EQ(r.output.find("done"), std::string::npos);
   EXPECT_NE(r.output.find("tolm error: failed to read '/nonexistent/cpu.so"), std::string::npos);
 }

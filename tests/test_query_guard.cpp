@@ -636,14 +636,15 @@ INSTANTIATE_TEST_SUITE_P(Guarded, UntouchedArrays, testing::ValuesIn(callInstanc
 struct EarlyReturn {
   const char* name;
   const char* spec;
-  size_t pivots;  // argument position of IPIV
+  size_t pivots;     // argument position of IPIV
+  size_t arguments;  // INFO is the last
 };
 
 void PrintTo(const EarlyReturn& c, std::ostream* os) { *os << c.name << " (" << c.spec << ")"; }
 
 class EarlyReturns : public testing::TestWithParam<std::tuple<EarlyReturn, bool>> {};
 
-TEST_P(EarlyReturns, RestoreTheCallersPivots) {
+TEST_P(EarlyReturns, RestoreTheCallersPivotsAndInfo) {
   auto [c, noLibrary] = GetParam();
   const std::string cpu = noLibrary ? "/nonexistent" : FAKE_CPU_PATH;
   ChildResult r =
@@ -651,13 +652,16 @@ TEST_P(EarlyReturns, RestoreTheCallersPivots) {
   EXPECT_EQ(r.status, 0) << statusText(r.status) << "\n" << r.output;
   std::string pivots = "argument " + std::to_string(c.pivots) + " = 7 8 9\n";
   EXPECT_NE(r.output.find(pivots), std::string::npos) << c.name << " with the CPU library " << cpu << "\n" << r.output;
+  // Nothing ran, so INFO is not set to 0 as if it had succeeded.
+  std::string info = "argument " + std::to_string(c.arguments) + " = -99\n";
+  EXPECT_NE(r.output.find(info), std::string::npos) << c.name << " with the CPU library " << cpu << "\n" << r.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(GpuRouted, EarlyReturns,
-                         testing::Combine(testing::Values(EarlyReturn{"sgetrf", "3 3 d9 3 i[7,8,9] o", 5},
-                                                          EarlyReturn{"cgetrf", "3 3 d9 3 i[7,8,9] o", 5},
-                                                          EarlyReturn{"sgesv", "3 1 d9 3 i[7,8,9] d3 3 o", 5},
-                                                          EarlyReturn{"cgesv", "3 1 d9 3 i[7,8,9] d3 3 o", 5}),
+                         testing::Combine(testing::Values(EarlyReturn{"sgetrf", "3 3 d9 3 i[7,8,9] o", 5, 6},
+                                                          EarlyReturn{"cgetrf", "3 3 d9 3 i[7,8,9] o", 5, 6},
+                                                          EarlyReturn{"sgesv", "3 1 d9 3 i[7,8,9] d3 3 o", 5, 8},
+                                                          EarlyReturn{"cgesv", "3 1 d9 3 i[7,8,9] d3 3 o", 5, 8}),
                                           testing::Bool()),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) +

@@ -309,7 +309,15 @@ __attribute__((noinline)) void dispatchFull(P... p) {
   } else {
     constexpr bool lapack = RowType::family == Family::lapack;
     void* info = nth<count - 1>(p...);
-    if constexpr (lapack) setInfo(info, 0);
+    const bool wide = s.ilp64 != 0;
+    // INFO as the caller passed it: a call that finds no routine to run
+    // leaves it so.
+    unsigned char infoOnEntry[8];
+    const size_t infoBytes = wide ? 8 : 4;
+    if constexpr (lapack) {
+      std::memcpy(infoOnEntry, info, infoBytes);
+      setInfo(info, 0);
+    }
     bool query = false;
     if constexpr (RowType::hasQuery) {
       void* const args[] = {p...};
@@ -318,7 +326,6 @@ __attribute__((noinline)) void dispatchFull(P... p) {
     const bool never = *R.threshold == thresholdNever;
     bool retry = false;
     bool cpuMissing = false;
-    const bool wide = s.ilp64 != 0;
     if constexpr (RowType::hasConversions) {
       if (wide) {
         void* const args[] = {p...};
@@ -362,7 +369,8 @@ __attribute__((noinline)) void dispatchFull(P... p) {
       }
 
       void* entry = loadCpuLibrary() ? resolveSymbol(rows::symbolSlot<R>, R.name) : nullptr;
-      if (entry == nullptr) {  // no CPU routine: the caller's arrays are restored, nothing else
+      if (entry == nullptr) {  // no CPU routine: the caller's INFO and arrays are restored, nothing else
+        if constexpr (lapack) std::memcpy(info, infoOnEntry, infoBytes);
         cpuMissing = true;
         break;
       }
