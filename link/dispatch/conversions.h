@@ -61,6 +61,7 @@ inline void narrowIntArray(void* array, int32_t n) {
 // element 4 on, a block of 4 lands above the bytes it is read from.
 inline void widenIntArray(void* array, int32_t n) {
   auto* bytes = static_cast<unsigned char*>(array);
+  if (n == 1) return detail::widenOne(bytes, 0);  // a single pivot or IWORK(1): the common case
   int32_t top = n;
   while (top > 4 && top % 4 != 0) detail::widenOne(bytes, --top);
   for (; top >= 8; top -= 4) {

@@ -398,20 +398,30 @@ __attribute__((noinline)) void dispatchFull(P... p) {
   }
 }
 
-// The exported body. A gemv call, and a BLAS call below the row's cpuBelow,
-// goes through the call slot; everything else takes the full form.
+// The exported body of a gemv or LAPACK row. A gemv call goes through the
+// call slot; a LAPACK call takes the full form.
 template <const auto& R, class... P>
 __attribute__((always_inline)) inline void dispatch(P... p) {
   using RowType = std::remove_cvref_t<decltype(R)>;
-  if constexpr (RowType::family == Family::gemv) {
+  if constexpr (RowType::family == Family::gemv)
     return loadSlot(callSlot<R, P...>)(p...);
-  } else if constexpr (RowType::family == Family::blas) {
-    auto target = RowType::measure(p...) < loadSlot(cpuBelow<R>) ? loadSlot(callSlot<R, P...>) : &dispatchFull<R, P...>;
-    return target(p...);
-  } else {
+  else
     dispatchFull<R>(p...);
-  }
 }
+
+// What the exported body of a BLAS row jumps to: the row's call slot for a
+// call whose size measure is below cpuBelow, the full form for the others.
+template <class T, size_t>
+using Each = T;
+template <const auto& R, class Seq>
+struct BodyTargetsOf;
+template <const auto& R, size_t... I>
+struct BodyTargetsOf<R, std::index_sequence<I...>> {
+  static constexpr auto slot = &callSlot<R, Each<void*, I>...>;
+  static constexpr auto full = &dispatchFull<R, Each<void*, I>...>;
+};
+template <const auto& R, int Count>
+using BodyTargets = BodyTargetsOf<R, std::make_index_sequence<Count>>;
 
 template <class RowType>
 rows::RowDescription describe(const RowType& row) {
@@ -432,7 +442,7 @@ rows::RowDescription describe(const RowType& row) {
   constexpr auto tolmRow_##name = ::tolm::gpu::makeGpuRow<::tolm::gpu::Family::kind, count>(             \
       #name, TOLM_GPU_FUNCTION(function), TOLM_GPU_THRESHOLD(name), measure __VA_OPT__(, ) __VA_ARGS__); \
   }                                                                                                      \
-  TOLM_GPU_ROW_EMIT(name, count)
+  TOLM_GPU_BODY_##kind(name, count, measure)
 
 #define GEMV_ROW(name, count, function)                                                                            \
   namespace {                                                                                                      \
@@ -449,6 +459,8 @@ rows::RowDescription describe(const RowType& row) {
   namespace {                                                                                     \
   const int tolmListed_##name = ::tolm::rows::registerRow(::tolm::gpu::describe(tolmRow_##name)); \
   }
+#define TOLM_GPU_BODY_lapack(name, count, measure) TOLM_GPU_ROW_EMIT(name, count)
+#define TOLM_GPU_BODY_blas(name, count, measure) TOLM_GPU_ROW_EMIT(name, count)
 #else
 #define TOLM_GPU_FUNCTION(function) &function
 #define TOLM_GPU_THRESHOLD(name) &::tolm::crossover_##name
@@ -456,4 +468,46 @@ rows::RowDescription describe(const RowType& row) {
   extern "C" TOLM_EXPORT void name(TOLM_PARAMS_##count(tolmRow_##name)) { \
     ::tolm::gpu::dispatch<tolmRow_##name>(TOLM_ARGS_##count);             \
   }
+#define TOLM_GPU_BODY_lapack(name, count, measure) TOLM_GPU_ROW_EMIT(name, count)
+
+// The exported body of a BLAS row, written out so that a call on its way to
+// the CPU entry leaves the caller's stack arguments as they are: the size
+// measure from the dimension arguments (addresses in the first six argument
+// registers), compared with cpuBelow; below it a jump through the call slot,
+// otherwise (a product past the 64-bit range included) to the full form.
+#define TOLM_ASM_REG_p1 "%%rdi"
+#define TOLM_ASM_REG_p2 "%%rsi"
+#define TOLM_ASM_REG_p3 "%%rdx"
+#define TOLM_ASM_REG_p4 "%%rcx"
+#define TOLM_ASM_REG_p5 "%%r8"
+#define TOLM_ASM_REG_p6 "%%r9"
+#define TOLM_ASM_MEASURE1(a) "movslq (" TOLM_ASM_REG_##a "), %%rax\n\t"
+#define TOLM_ASM_MEASURE2(a, b) \
+  TOLM_ASM_MEASURE1(a)          \
+  "movslq (" TOLM_ASM_REG_##b   \
+      "), %%r10\n\t"            \
+      "imulq %%r10, %%rax\n\t"
+#define TOLM_ASM_MEASURE3(a, b, c) \
+  TOLM_ASM_MEASURE2(a, b)          \
+  "movslq (" TOLM_ASM_REG_##c      \
+      "), %%r10\n\t"               \
+      "imulq %%r10, %%rax\n\t"     \
+      "jo 1f\n\t"
+#define TOLM_ASM_MEASURE_PICK(a, b, c, chosen, ...) chosen
+#define TOLM_ASM_MEASURE_size(...) \
+  TOLM_ASM_MEASURE_PICK(__VA_ARGS__, TOLM_ASM_MEASURE3, TOLM_ASM_MEASURE2, TOLM_ASM_MEASURE1, )(__VA_ARGS__)
+#define TOLM_GPU_BODY_blas(name, count, measure)                                                                 \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wunused-parameter\"") extern "C" TOLM_EXPORT \
+      __attribute__((naked)) void                                                                                \
+      name(TOLM_PARAMS_##count(tolmRow_##name)) {                                                                \
+    asm(TOLM_ASM_MEASURE_##measure                                                                               \
+        "cmpq %c0(%%rip), %%rax\n\t"                                                                             \
+        "jge 1f\n\t"                                                                                             \
+        "jmp *%c1(%%rip)\n"                                                                                      \
+        "1:\n\t"                                                                                                 \
+        "jmp %c2" ::"i"(&::tolm::gpu::cpuBelow<tolmRow_##name>),                                                 \
+        "i"(::tolm::gpu::BodyTargets<tolmRow_##name, count>::slot),                                              \
+        "i"(::tolm::gpu::BodyTargets<tolmRow_##name, count>::full));                                             \
+  }                                                                                                              \
+  _Pragma("GCC diagnostic pop")
 #endif
