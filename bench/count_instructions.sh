@@ -47,12 +47,14 @@ printf '%-44s %9d %9d %+7d   %s\n' "first call of a routine, beyond its lookup" 
   $((link / first)) $(((link - direct - lookup) / first)) "part of an eager start-up"
 
 # Whole processes making one dgemm 2x2: linked to the link library, linked to
-# lapackcpu.so directly, and one that loads the GPU library and lapackcpu.so
-# itself (the part of the first process that is not the link library's own).
+# lapackcpu.so directly, one that loads the GPU library and lapackcpu.so
+# itself (the part of the first process that is not the link library's), and
+# one that then opens the link library and calls through it.
 declare -A total
-for p in link direct base; do
+for p in link direct base late; do
   total[$p]=$(LD_LIBRARY_PATH="$build/lib" collected "$build/bin/tolm_startup_$p")
 done
 printf '%-44s %9d %9d %7s   %s\n' "process with one dgemm 2x2, instructions" "${total[direct]}" "${total[link]}" \
   "x$(awk "BEGIN{printf \"%.2f\", ${total[link]} / ${total[direct]}}")" "x1.7 / x1.9"
-printf '%-44s %9s %9d\n' "  of which the link library's own" "" $((total[link] - total[base]))
+printf '%-44s %9s %9d\n' "  beyond loading the GPU and CPU libraries" "" $((total[link] - total[base]))
+printf '%-44s %9s %9d\n' "  the link library's own loading and start-up" "" $((total[late] - total[base]))

@@ -1,6 +1,9 @@
-/* A whole process making one dgemm 2x2, built three ways: linked to the link
+/* A whole process making one dgemm 2x2, built four ways: linked to the link
    library (STARTUP_LINK), linked to lapackcpu.so directly (STARTUP_DIRECT),
-   or loading the GPU library and lapackcpu.so by itself (STARTUP_BASE). */
+   loading the GPU library and lapackcpu.so by itself (STARTUP_BASE), or
+   doing that and then opening the link library and calling through it
+   (STARTUP_LATE: the link library's own loading and start-up, without the
+   cost its place in the lookup order adds to the loading of the others). */
 #include <dlfcn.h>
 
 typedef void Gemm(const char*, const char*, const int*, const int*, const int*, const double*, const double*,
@@ -27,6 +30,11 @@ int main(void) {
   void* cpu = dlopen(BRIDGE_LIB, RTLD_LAZY | RTLD_LOCAL);
   Gemm* gemm = cpu ? (Gemm*)dlsym(cpu, "dgemm") : 0;
   if (!gemm) return 2;
+#ifdef STARTUP_LATE
+  void* link = dlopen(LINK_LIB, RTLD_LAZY | RTLD_GLOBAL); /* as if linked */
+  gemm = link ? (Gemm*)dlsym(link, "dgemm_") : 0;
+  if (!gemm) return 2;
+#endif
   gemm("N", "N", &n, &n, &n, &one, a, &n, b, &n, &zero, c, &n);
   tolmShutdown();
 #endif

@@ -115,10 +115,9 @@ int main(int argc, char** argv) {
   std::string map = "{\n  global:\n";
   std::vector<std::string> names;
   for (const auto& b : bodies) {
-    for (const std::string& alias : {b + "_", upper(b), upper(b) + "_"}) {
-      aliases += aliasAsm(alias, b);
-      names.push_back(alias);
-    }
+    const std::string three[3] = {b + "_", upper(b), upper(b) + "_"};
+    aliases += boundAliasesAsm(b, three);
+    for (const auto& alias : three) names.push_back(alias);
     names.push_back(b);
   }
   std::sort(names.begin(), names.end());

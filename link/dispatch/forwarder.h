@@ -96,10 +96,10 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardFull(P... p) {
   initializeGpu();
   DispatchState& s = dispatchState;
   const bool verbose = s.verbose != 0;
-  if (verbose) logCallLine(R.name);
+  if (verbose) logCallLine(nameOf<R>.text);
   if (!loadCpuLibrary()) return CpuReturn();
   if (verbose) logIssuing("CPU", "no GPU function available");
-  auto call = reinterpret_cast<EntryOf<R, P...>>(resolveSymbol(symbolSlot<R>, R.name));
+  auto call = reinterpret_cast<EntryOf<R, P...>>(resolveSymbol(symbolSlot<R>, nameOf<R>.text));
   if (call == nullptr) return CpuReturn();
 
   // Start-up is over and the entry known: later calls skip what this process

@@ -211,14 +211,14 @@ struct GpuRow {
     return Measure::measure(p...);
   }
 
-  const char* name;
+  rows::RoutineName name;
   Gpu function;
   int32_t* threshold;
   std::tuple<Parts...> parts;
 };
 
 template <Family Kind, int Count, class Gpu, class Measure, class... Parts>
-constexpr auto makeGpuRow(const char* name, Gpu function, int32_t* threshold, Measure, Parts... parts) {
+constexpr auto makeGpuRow(rows::RoutineName name, Gpu function, int32_t* threshold, Measure, Parts... parts) {
   return GpuRow<Kind, Count, Gpu, Measure, Parts...>{name, function, threshold, std::tuple<Parts...>(parts...)};
 }
 
@@ -230,8 +230,8 @@ __attribute__((always_inline)) inline GpuStatus callGpu(std::index_sequence<I...
 
 template <const auto& R, class Params, size_t... I>
 TOLM_COLD void logCallLine(void* const* args, std::index_sequence<I...>) {
-  static constexpr size_t length = callFormatLength<std::tuple_element_t<I, Params>...>(R.name);
-  static constexpr Text<length> format = callFormat<length, std::tuple_element_t<I, Params>...>(R.name);
+  static constexpr size_t length = callFormatLength<std::tuple_element_t<I, Params>...>(R.name.text);
+  static constexpr Text<length> format = callFormat<length, std::tuple_element_t<I, Params>...>(R.name.text);
   auto values = std::tuple_cat(printable(gpuArgument<std::tuple_element_t<I, Params>>(args[I]))...);
   std::apply([&](auto... v) { std::fprintf(dispatchState.logStream, format.data, v...); }, values);
 }
@@ -300,7 +300,7 @@ __attribute__((noinline)) void dispatchFull(P... p) {
     IssueReason reason = s.gpuUnavailable ? issueGpuUnavailable : issueExcludedByUser;
     if (verbose) logIssueReason(reason);
     if (!loadCpuLibrary()) return;
-    void* entry = resolveSymbol(rows::symbolSlot<R>, R.name);
+    void* entry = resolveSymbol(rows::symbolSlot<R>, rows::nameOf<R>.text);
     if (entry == nullptr) return;
     settleCallSlot<R, P...>(entry);
     reinterpret_cast<void (*)(P...)>(entry)(p...);
@@ -368,7 +368,7 @@ __attribute__((noinline)) void dispatchFull(P... p) {
         continue;
       }
 
-      void* entry = loadCpuLibrary() ? resolveSymbol(rows::symbolSlot<R>, R.name) : nullptr;
+      void* entry = loadCpuLibrary() ? resolveSymbol(rows::symbolSlot<R>, rows::nameOf<R>.text) : nullptr;
       if (entry == nullptr) {  // no CPU routine: the caller's INFO and arrays are restored, nothing else
         if constexpr (lapack) std::memcpy(info, infoOnEntry, infoBytes);
         cpuMissing = true;
@@ -426,7 +426,7 @@ using BodyTargets = BodyTargetsOf<R, std::make_index_sequence<Count>>;
 template <class RowType>
 rows::RowDescription describe(const RowType& row) {
   rows::RowDescription d{};
-  d.name = row.name;
+  d.name = row.name.text;
   d.argumentCount = RowType::argumentCount;
   d.result = rows::ResultKind::noResult;
   d.hasInfo = RowType::hasInfo;

@@ -538,6 +538,23 @@ void printQueryLines(const Tuple& parts, const Ctx& c) {
   });
 }
 
+// A routine's lower-case name, held in the row itself: rows need no pointers
+// for the loader to relocate.
+struct RoutineName {
+  static constexpr int capacity = 16;
+  char text[capacity];
+  template <size_t N>
+  constexpr RoutineName(const char (&name)[N]) : text{} {  // NOLINT: converts on purpose
+    static_assert(N <= capacity, "a routine name of at most 15 characters");
+    for (size_t i = 0; i < N; ++i) text[i] = name[i];
+  }
+};
+
+// A row's name on its own, for use at run time: the row object itself is
+// never placed in memory.
+template <const auto& R>
+inline constexpr RoutineName nameOf = R.name;
+
 // --------------------------------------------------------------------- result
 enum class ResultKind { noResult, realResult, integerResult, hiddenComplexResult };
 
@@ -565,12 +582,12 @@ struct Row {
   using Return = std::conditional_t<Result == ResultKind::realResult, RealType,
                                     std::conditional_t<Result == ResultKind::integerResult, int64_t, void>>;
 
-  const char* name;
+  RoutineName name;
   std::tuple<Parts...> parts;
 };
 
 template <ResultKind Result, class RealType, int Count, bool Info, class... Parts>
-constexpr auto makeRow(const char* name, Parts... parts) {
+constexpr auto makeRow(RoutineName name, Parts... parts) {
   return Row<Result, RealType, Count, Info, Parts...>{name, std::tuple<Parts...>(parts...)};
 }
 
@@ -614,7 +631,7 @@ void describePart(RowDescription& d, const Part&) {
 template <class RowType>
 RowDescription describe(const RowType& row) {
   RowDescription d{};
-  d.name = row.name;
+  d.name = row.name.text;
   d.argumentCount = RowType::argumentCount;
   d.result = RowType::result;
   d.hasInfo = RowType::hasInfo;
