@@ -158,7 +158,8 @@ int main(int argc, char** argv) {
   writeIfChanged(out + "/cpu_bridge_exports.txt", bridgeList);
 
   // One line per row: name count result info | query lengths | query lines |
-  // conversions (w: widened only, q: in a workspace query) | cleared | by-value.
+  // conversions (w: widened only, q: in a workspace query) | cleared |
+  // integer scalars | by-value, real size.
   std::string desc;
   for (const auto& r : rows) {
     std::string line = std::string(r.name) + " " + std::to_string(r.argumentCount) + " " + resultName(r.result) + " " +
@@ -173,6 +174,8 @@ int main(int argc, char** argv) {
               (r.conversionInQuery[i] ? "q" : "");
     line += " |";
     for (int i = 0; i < r.clearedCount; ++i) line += " " + std::to_string(r.cleared[i]);
+    line += " |";
+    for (int i = 0; i < r.scalarCount; ++i) line += " " + std::to_string(r.scalars[i]);
     line += " | " + std::to_string(r.byValue) + " " + std::to_string(r.realBytes) + "\n";
     desc += line;
   }
