@@ -2,7 +2,8 @@
 # Installs what the build and the tests need, when it is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ gfortran clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
-          liblapack-dev libblas-dev liblapack3 libblas3 liblapacke-dev valgrind binutils)
+          liblapack-dev libblas-dev liblapack3 libblas3 liblapacke-dev liblapack64-dev liblapack-doc valgrind
+          binutils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
