@@ -21,9 +21,10 @@
 // A workspace query converts only what a queryConvert names: convert and
 // widenOnly hold for the other calls.
 //
-// With 64-bit integers, a scalars value outside the 32-bit range refuses the
-// call before anything else happens (see scalarsAccepted in forwarder.h);
-// arguments the routine only writes are not listed.
+// With 64-bit integers, a value outside the 32-bit range in one of the
+// scalars refuses the call before anything else happens (scalarsAccepted in
+// forwarder.h). The positions come from the routine's man page; arguments the
+// routine only writes are not listed.
 //
 // Lengths are expressions over pK (the 32-bit value argument K points to),
 // integer constants, + - * / min max abs floorLog2 and when(cond, a, b). The
