@@ -215,6 +215,22 @@ TEST(ScalarRange, EdgeValuesBehaveAsIn64BitLapack) {
   }
 }
 
+// With the log on, the error line follows the call line and ends the call.
+TEST(ScalarRange, RefusalFollowsTheCallLine) {
+  for (const Call* c : {&getrf, &gesv}) {
+    SCOPED_TRACE(c->routine);
+    auto r = runChild({{"TOLM_ILP64", "1"}, {"TOLM_VERBOSE", "1"}}, [c] {
+      void* f = dlsym(dlopen(LINK_LIB, RTLD_NOW | RTLD_LOCAL), (std::string(c->routine) + "_").c_str());
+      Buffers buffers = prepare(with(c->args, 4, twoTo32 + 3));
+      invoke(f, *c, buffers);
+      return 0;
+    });
+    const std::string callLine = "tolm info:  " + std::string(c->routine) + " (";
+    ASSERT_EQ(r.output.rfind(callLine, 0), 0u) << r.output;
+    EXPECT_EQ(r.output.substr(r.output.find('\n') + 1), refusal(c->routine, 4));
+  }
+}
+
 // Calls that the lower halves alone turn into other, valid calls: the 64-bit
 // reference rejects them (its error handler stops the program) or performs
 // them; the library refuses them.
