@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ gfortran clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
           liblapack-dev libblas-dev liblapack3 libblas3 liblapacke-dev liblapack64-3 libblas64-3
-          valgrind binutils)
+          liblapack64-dev liblapack-doc valgrind binutils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -331,7 +331,7 @@ TEST(PrecisionIndependent, IlaverVersionReachesA64BitCaller) {
 TEST(PrecisionIndependent, WithoutACpuLibraryNothingIsTouched) {
   auto r = runChild({{"TOLM_CPU_LIB", "/nonexistent/cpu.so"}, {"TOLM_ILP64", "1"}}, [] {
     int64_t v[3] = {-1, -1, -1};
-    int32_t ispec = 1;
+    int64_t ispec = 1;
     float zero = 0, one = 1;
     bool ok = ieeeck(&ispec, &zero, &one) == 0;
     ilaver(&v[0], &v[1], &v[2]);

@@ -398,15 +398,17 @@ TEST(GpuRouting, CallLinesPrintScalarsByKind) {
 TEST(GpuRouting, Ilp64BlasPassesLowerHalvesAndWritesNothing) {
   auto r = runChild({{"TOLM_ILP64", "1"}, {"TOLM_GPU_ALWAYS", "1"}}, [] {
     gpuStandinRecordOnly(1);
-    int64_t m = 0x100000002, n = 0x200000003, k = 0x300000004, lda = 0x400000002, ldb = 0x500000004, ldc = 0x600000002;
+    // Negative values fill the upper halves with ones.
+    int64_t m = 2, n = 3, k = 4, lda = -2, ldb = -4, ldc = -2;
     const int64_t before[] = {m, n, k, lda, ldb, ldc};
     float alpha = 1.5F, beta = 0, a[1], b[1], c[1];
     sgemm_("N", "T", &m, &n, &k, &alpha, a, &lda, b, &ldb, &beta, c, &ldc);
     const int64_t after[] = {m, n, k, lda, ldb, ldc};
     std::string call = lastCall();
     std::printf("%s\n", call.c_str());
-    return std::memcmp(before, after, sizeof before) == 0 && call.rfind("tolmSgemm(N, T, 2, 3, 4, 1.5, ", 0) == 0 ? 0
-                                                                                                                  : 1;
+    bool passed = call.rfind("tolmSgemm(N, T, 2, 3, 4, 1.5, ", 0) == 0 && call.find(", -2, 0x") != std::string::npos &&
+                  call.find(", -4, ") != std::string::npos && call.ends_with(", -2)");
+    return std::memcmp(before, after, sizeof before) == 0 && passed ? 0 : 1;
   });
   EXPECT_EQ(r.status, 0) << r.output;
 }

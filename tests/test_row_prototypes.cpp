@@ -1,11 +1,16 @@
 // Every routine row against the published prototype in lapack.h, where the
 // routine stands there: argument count, result kind, INFO last, and the kind
 // of every argument a row converts, clears, reads as a workspace length or
-// prints as a workspace query line.
+// prints as a workspace query line. The integer scalars of every row against
+// the routine's man page.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +23,7 @@ struct Prototype {
   std::string result;
   std::vector<Kind> kinds;
   std::vector<std::string> names;
+  std::vector<bool> constant;  // declared const: only read
 };
 
 std::string trim(const std::string& s) {
@@ -76,6 +82,7 @@ std::map<std::string, Prototype> readPrototypes(const std::string& path) {
       auto space = param.find_last_of(" *");
       p.kinds.push_back(kindOf(param));
       p.names.push_back(param.substr(space + 1));
+      p.constant.push_back(param.find(" const") != std::string::npos);
     }
     prototypes[name] = p;
   }
@@ -85,7 +92,7 @@ std::map<std::string, Prototype> readPrototypes(const std::string& path) {
 struct Row {
   std::string name, result, info;
   int count = 0;
-  std::vector<int> queryLengths, realLines, integerLines, conversions, cleared;
+  std::vector<int> queryLengths, realLines, integerLines, conversions, cleared, scalars;
 };
 
 std::vector<int> positions(const std::string& field, std::vector<int>* realOut = nullptr) {
@@ -118,6 +125,7 @@ std::vector<Row> readRows() {
     r.integerLines = positions(fields[2], &r.realLines);
     r.conversions = positions(fields[3]);
     r.cleared = positions(fields[4]);
+    r.scalars = positions(fields[5]);
     rows.push_back(r);
   }
   return rows;
@@ -161,6 +169,180 @@ TEST(RowPrototypes, EveryRowMatchesItsPublishedPrototype) {
     }
   }
   EXPECT_GT(checked, 0);
+}
+
+// ------------------------------------------------------------------ man pages
+struct ManArgument {
+  std::string type;         // "integer", "integer, dimension( * )", "character", ...
+  std::string name;         // upper case, as the page writes it
+  std::string description;  // the text of the Parameters section, without "NAME is TYPE"
+};
+
+std::string readCommand(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    pclose(pipe);
+  }
+  return text;
+}
+
+// "integer M, integer, dimension( * ) IPIV, ..." split into arguments: a piece
+// between commas outside parentheses ends an argument when its last word is
+// an upper-case name.
+std::vector<ManArgument> splitArguments(const std::string& list) {
+  std::vector<std::string> pieces;
+  std::string piece;
+  int depth = 0;
+  for (char c : list) {
+    depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+    if (c == ',' && depth == 0) {
+      pieces.push_back(trim(piece));
+      piece.clear();
+    } else {
+      piece += c;
+    }
+  }
+  pieces.push_back(trim(piece));
+  static const std::regex typed(R"(^(.*\S)\s+([A-Z][A-Z0-9_]*)$)");
+  std::vector<ManArgument> arguments;
+  std::string pending;
+  for (const std::string& p : pieces) {
+    std::string whole = pending.empty() ? p : pending + ", " + p;
+    std::smatch m;
+    if (std::regex_match(whole, m, typed)) {
+      arguments.push_back({m[1], m[2], ""});
+      pending.clear();
+    } else {
+      pending = whole;
+    }
+  }
+  return arguments;
+}
+
+// The descriptions of the Parameters section: "\fINAME\fP" starts one, roff
+// requests are dropped.
+void readDescriptions(const std::vector<std::string>& lines, std::vector<ManArgument>& arguments) {
+  static const std::regex header(R"(^\\fI([A-Za-z0-9_]+)\\fP\s*$)");
+  std::map<std::string, std::string> text;
+  std::string* current = nullptr;
+  for (const std::string& line : lines) {
+    std::smatch m;
+    if (line.rfind("\\fI", 0) == 0 && std::regex_match(line, m, header)) {
+      std::string name = m[1];
+      current = text.count(name) ? nullptr : &text[name];
+    } else if (line.rfind(".SH", 0) == 0 || line.rfind(".RE", 0) == 0) {
+      current = nullptr;
+    } else if (current != nullptr && line.rfind(".", 0) != 0) {
+      *current += " " + line;
+    }
+  }
+  static const std::regex noise(R"(\\&|\s+)");
+  for (ManArgument& a : arguments) {
+    std::string t = trim(std::regex_replace(text[a.name], noise, " "));
+    std::string integer = a.name + " is INTEGER";
+    a.description = trim(t.rfind(integer, 0) == 0 ? t.substr(integer.size()) : t);
+  }
+}
+
+// Every routine's typed argument list ("subroutine dgetrf (integer M, ...)")
+// in the pages of liblapack-doc, with the argument descriptions. A routine
+// that also has a page of algorithm variants is taken from its own page.
+std::map<std::string, std::vector<ManArgument>> readManPages() {
+  static const std::regex signature(R"re(^\.SS "(.*?)\b(subroutine|function)\s+([A-Za-z0-9_]+)\s*\((.*)\)"\s*$)re");
+  std::map<std::string, std::vector<ManArgument>> pages;
+  std::stringstream files(readCommand("dpkg -L liblapack-doc"));
+  std::string path;
+  while (std::getline(files, path)) {
+    struct stat st;
+    if (path.rfind("/usr/share/man/man3/", 0) != 0 || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    bool variants = path.find("/variants") != std::string::npos;
+    std::stringstream page(readCommand("gzip -dc '" + path + "'"));
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(page, line)) lines.push_back(line);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::smatch m;
+      if (lines[i].rfind(".SS ", 0) != 0 || !std::regex_match(lines[i], m, signature)) continue;
+      std::string name = m[3];
+      if (variants && pages.count(name)) continue;
+      size_t end = i + 1;
+      while (end < lines.size() && lines[end].rfind(".SS ", 0) != 0) ++end;
+      std::vector<ManArgument> arguments = splitArguments(m[4]);
+      readDescriptions({lines.begin() + static_cast<long>(i) + 1, lines.begin() + static_cast<long>(end)}, arguments);
+      pages[name] = arguments;
+    }
+  }
+  return pages;
+}
+
+// Whether a description says what the argument holds on entry.
+bool readOnEntry(const std::string& description) {
+  static const std::regex entry("on entry|on input|initial call", std::regex::icase);
+  return std::regex_search(description, entry);
+}
+
+// The positions (as in the row) of the integer scalars a routine reads on
+// entry. The page tells a scalar ("integer N") from an array ("integer,
+// dimension( * ) IPIV") and may give the intent. A scalar is read only,
+// unless the routine writes it: lapack.h declares it without const, or, for a
+// routine lapack.h lacks, the row clears it or it is INFO. A written scalar
+// counts when its description (or, when empty, the shared description of the
+// next argument) says what it holds on entry.
+std::vector<int> readScalars(const std::vector<ManArgument>& arguments, const Row& row, const Prototype* prototype) {
+  static const std::regex scalar(R"(integer(, intent\((in|out|inout)\))?)");
+  int offset = row.result == "hiddenComplexResult" ? 1 : 0;
+  std::vector<int> positions;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    std::smatch m;
+    if (!std::regex_match(arguments[i].type, m, scalar)) continue;
+    int position = static_cast<int>(i) + 1 + offset;
+    std::string intent = m[2];
+    bool written;
+    if (!intent.empty()) {
+      written = intent == "out";
+    } else if (prototype != nullptr) {
+      written = !prototype->constant[i];
+    } else {
+      bool info = row.info == "last" && i + 1 == arguments.size();
+      written = info || std::find(row.cleared.begin(), row.cleared.end(), position) != row.cleared.end();
+    }
+    if (written && intent != "inout") {
+      size_t shared = i;
+      while (shared + 1 < arguments.size() && arguments[shared].description.empty()) ++shared;
+      if (!readOnEntry(arguments[shared].description)) continue;
+    }
+    positions.push_back(position);
+  }
+  return positions;
+}
+
+TEST(RowScalars, AreTheIntegerScalarsTheManPageSaysTheRoutineReads) {
+  auto pages = readManPages();
+  ASSERT_GT(pages.size(), 1500u) << "the man pages of liblapack-doc";
+  auto prototypes = readPrototypes("/usr/include/lapack.h");
+  int documented = 0, withScalars = 0;
+  for (const Row& row : readRows()) {
+    SCOPED_TRACE(row.name);
+    auto page = pages.find(row.name);
+    if (page == pages.end()) {
+      // No typed argument list: nothing tells a scalar from an array.
+      EXPECT_TRUE(row.scalars.empty());
+      continue;
+    }
+    ++documented;
+    int offset = row.result == "hiddenComplexResult" ? 1 : 0;
+    int hiddenLength = row.name == "xerbla" ? 1 : 0;  // the name's length, passed by value
+    ASSERT_EQ(row.count, static_cast<int>(page->second.size()) + offset + hiddenLength);
+    auto prototype = prototypes.find(row.name);
+    EXPECT_EQ(row.scalars,
+              readScalars(page->second, row, prototype == prototypes.end() ? nullptr : &prototype->second));
+    withScalars += row.scalars.empty() ? 0 : 1;
+  }
+  EXPECT_GT(documented, 1500);
+  EXPECT_GT(withScalars, 1400);
 }
 
 }  // namespace

@@ -165,7 +165,8 @@ int main(int argc, char** argv) {
   writeIfChanged(out + "/cpu_bridge_exports.txt", bridgeList);
 
   // One line per row: name count result info | query lengths | query lines |
-  // conversions (w: widened only, q: in a workspace query) | cleared | by-value.
+  // conversions (w: widened only, q: in a workspace query) | cleared |
+  // integer scalars | by-value, real size.
   std::string desc;
   for (const auto& r : rows) {
     std::string line = std::string(r.name) + " " + std::to_string(r.argumentCount) + " " + resultName(r.result) + " " +
@@ -180,6 +181,8 @@ int main(int argc, char** argv) {
                   r.conversions[i] > 0 ? (r.conversionInQuery[i] ? "q" : "") : (r.conversionInQuery[i] ? "wq" : "w"));
     line += " |";
     for (int i = 0; i < r.clearedCount; ++i) appendField(line, r.cleared[i], "");
+    line += " |";
+    for (int i = 0; i < r.scalarCount; ++i) appendField(line, r.scalars[i], "");
     line += " | " + std::to_string(r.byValue) + " " + std::to_string(r.realBytes) + "\n";
     desc += line;
   }

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "link/dispatch/conversions.h"
@@ -24,6 +25,42 @@ template <size_t I, class... P>
 __attribute__((always_inline)) inline void* nth(P... p) {
   void* const all[] = {asAddress(p)...};
   return all[I];
+}
+
+// Whether the 64-bit integer an argument points to has a 32-bit value.
+inline bool fits32(const void* p) {
+  int64_t value;
+  std::memcpy(&value, p, sizeof value);
+  return value == static_cast<int32_t>(value);
+}
+
+// The first listed position whose value does not fit, or 0.
+template <int... K, class... P>
+__attribute__((always_inline)) inline int firstOutOfRange(Scalars<K...>, P... p) {
+  int position = 0;
+  (void)((fits32(nth<K - 1>(p...)) || (position = K, false)) && ...);
+  return position;
+}
+
+// With 64-bit integers, a call whose integer scalars do not all fit the CPU
+// library's 32-bit integers is refused: the error line, INFO set to minus the
+// position where the routine has INFO, nothing else touched, and false. Always
+// true with 32-bit integers.
+template <const auto& R, class... P>
+__attribute__((always_inline)) inline bool scalarsAccepted(P... p) {
+  using RowType = std::remove_cvref_t<decltype(R)>;
+  if constexpr (RowType::hasScalars) {
+    if (dispatchState.ilp64 != 0) {
+      int position = firstOutOfRange(typename RowType::ScalarsPart{}, p...);
+      if (position != 0) [[unlikely]] {
+        void* info = nullptr;
+        if constexpr (RowType::hasInfo) info = nth<sizeof...(P) - 1>(p...);
+        refuseCall(nameOf<R>.text, position, info);
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 // Each row's own cache of its CPU entry point.
@@ -73,6 +110,7 @@ __attribute__((always_inline)) inline auto callAround(EntryOf<R, P...> call, boo
 // known: the conversions around the call and nothing else.
 template <const auto& R, class... P>
 __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardWide(P... p) {
+  if (!scalarsAccepted<R>(p...)) return typename RowOf<R>::CpuReturn();
   auto call = reinterpret_cast<EntryOf<R, P...>>(symbolSlot<R>.load(std::memory_order_relaxed));
   return callAround<R>(call, false, true, p...);
 }
@@ -97,6 +135,7 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardFull(P... p) {
   DispatchState& s = dispatchState;
   const bool verbose = s.verbose != 0;
   if (verbose) logCallLine(nameOf<R>.text);
+  if (!scalarsAccepted<R>(p...)) return CpuReturn();
   if (!loadCpuLibrary()) return CpuReturn();
   if (verbose) logIssuing("CPU", "no GPU function available");
   auto call = reinterpret_cast<EntryOf<R, P...>>(resolveSymbol(symbolSlot<R>, nameOf<R>.text));
@@ -105,7 +144,7 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardFull(P... p) {
   // Start-up is over and the entry known: later calls skip what this process
   // never needs.
   const bool wide = s.ilp64 != 0;
-  constexpr bool integersMatter = RowType::hasInfo || RowType::hasConversions;
+  constexpr bool integersMatter = RowType::hasInfo || RowType::hasConversions || RowType::hasScalars;
   if (!verbose)
     callSlot<R, P...>.store(wide && integersMatter ? &forwardWide<R, P...> : call, std::memory_order_release);
   return callAround<R>(call, verbose, wide, p...);

@@ -1,13 +1,14 @@
 // The GPU dispatcher: one body for every GPU-routed routine, driven by rows.
 //
 //   GPU_ROW(name, argumentCount, lapack|blas, gpuFunction, size(pA[, pB[, pC]]), parts...)
-//   GEMV_ROW(name, argumentCount, gpuFunction)
+//   GEMV_ROW(name, argumentCount, gpuFunction, scalars(...))
 //
 // The GPU function receives the routine's first arguments, in order, by value;
 // their kinds (character, integer, real, complex, array) come from the GPU
 // function's own parameter types, and so does the call line. LAPACK rows have
 // INFO last and may add query(...) and convert(...) parts (the pivots under
-// ILP64) from the row language of row_language.h.
+// ILP64) from the row language of row_language.h; every row names its integer
+// scalars first with scalars(...).
 #pragma once
 
 #include <array>
@@ -198,6 +199,9 @@ struct GpuRow {
   static constexpr bool hasInfo = Kind == Family::lapack;
   static constexpr bool hasQuery = ((Parts::kind == rows::PartKind::query) || ...);
   static constexpr bool hasConversions = ((Parts::kind == rows::PartKind::conversion) || ...);
+  static_assert(rows::scalarsOnlyFirst<Parts...>, "scalars comes first, once");
+  using ScalarsPart = typename rows::ScalarsPartOf<Parts...>::type;
+  static constexpr bool hasScalars = !std::is_same_v<ScalarsPart, rows::NoScalars>;
   static_assert(Signature<Gpu>::count < Count || Kind != Family::lapack, "INFO is never passed to the GPU");
   static_assert(Signature<Gpu>::count <= Count, "the GPU function takes the routine's first arguments");
   static_assert(Measure::maxPosition <= Count);
@@ -267,7 +271,7 @@ template <const auto& R, class... P>
 void settleCallSlot(void* entry) {
   using RowType = std::remove_cvref_t<decltype(R)>;
   const DispatchState& s = dispatchState;
-  if (s.verbose || (s.ilp64 && RowType::hasConversions)) return;
+  if (s.verbose || (s.ilp64 && (RowType::hasConversions || RowType::hasScalars))) return;
   if constexpr (RowType::family == Family::blas) {
     int64_t below = *R.threshold;
     if (s.gpuUnavailable || *R.threshold == thresholdNever || s.cpuAlways.load(std::memory_order_relaxed))
@@ -295,6 +299,7 @@ __attribute__((noinline)) void dispatchFull(P... p) {
     void* const args[] = {p...};
     logCallLine<R, Params>(args, gpuArguments);
   }
+  if (!rows::scalarsAccepted<R>(p...)) return;
 
   if constexpr (RowType::family == Family::gemv) {
     IssueReason reason = s.gpuUnavailable ? issueGpuUnavailable : issueExcludedByUser;
@@ -444,11 +449,12 @@ rows::RowDescription describe(const RowType& row) {
   }                                                                                                      \
   TOLM_GPU_BODY_##kind(name, count, measure)
 
-#define GEMV_ROW(name, count, function)                                                                            \
-  namespace {                                                                                                      \
-  constexpr auto tolmRow_##name = ::tolm::gpu::makeGpuRow<::tolm::gpu::Family::gemv, count>(                       \
-      #name, static_cast<decltype(&function)>(nullptr), static_cast<int32_t*>(nullptr), ::tolm::gpu::NoMeasure{}); \
-  }                                                                                                                \
+#define GEMV_ROW(name, count, function, ...)                                                 \
+  namespace {                                                                                \
+  constexpr auto tolmRow_##name = ::tolm::gpu::makeGpuRow<::tolm::gpu::Family::gemv, count>( \
+      #name, static_cast<decltype(&function)>(nullptr), static_cast<int32_t*>(nullptr),      \
+      ::tolm::gpu::NoMeasure() __VA_OPT__(, ) __VA_ARGS__);                                  \
+  }                                                                                          \
   TOLM_GPU_ROW_EMIT(name, count)
 
 #ifdef TOLM_ROW_LISTING

@@ -7,16 +7,16 @@
 
 TOLM_PRECISION(float)
 
-ROW(xerbla_array, 3, noResult, none)
-ROW(chla_transtype, 1, integerResult, none)
+ROW(xerbla_array, 3, noResult, none, scalars(p2, p3))
+ROW(chla_transtype, 1, integerResult, none, scalars(p1))
 ROW(iladiag, 1, integerResult, none)
 ROW(ilaprec, 1, integerResult, none)
 ROW(ilatrans, 1, integerResult, none)
 ROW(ilauplo, 1, integerResult, none)
-ROW(ieeeck, 3, integerResult, none)
-ROW(lsamen, 3, integerResult, none)
-ROW(ilaenv, 7, integerResult, none)
-ROW(iparmq, 7, integerResult, none)
+ROW(ieeeck, 3, integerResult, none, scalars(p1))
+ROW(lsamen, 3, integerResult, none, scalars(p1))
+ROW(ilaenv, 7, integerResult, none, scalars(p1, p4, p5, p6, p7))
+ROW(iparmq, 7, integerResult, none, scalars(p1, p4, p5, p6, p7))
 ROW(ilaver, 3, noResult, none, clear(p1), clear(p2), clear(p3))
 // The name's length arrives by value, as a Fortran caller passes it.
-ROW(xerbla, 3, noResult, none, byValue(p3))
+ROW(xerbla, 3, noResult, none, scalars(p2), byValue(p3))

@@ -7,7 +7,9 @@
 //
 //   resultKind: noResult, realResult, integerResult, hiddenComplexResult
 //   info:       last (INFO is the last argument) or none
-//   parts:      convert(pK, length [, condition])      narrowed before, widened after
+//   parts:      scalars(pA, pB, ...)                   the integer scalars read on entry, ascending;
+//                                                      first among the parts
+//               convert(pK, length [, condition])      narrowed before, widened after
 //               widenOnly(pK, length [, condition])    output only: widened after
 //               queryConvert(pK, length [, condition]) as convert, in a workspace query
 //               clear(pK [, condition])                integer output scalar
@@ -18,6 +20,11 @@
 //
 // A workspace query converts only what a queryConvert names: convert and
 // widenOnly hold for the other calls.
+//
+// With 64-bit integers, a value outside the 32-bit range in one of the
+// scalars refuses the call before anything else happens (scalarsAccepted in
+// forwarder.h). The positions come from the routine's man page; arguments the
+// routine only writes are not listed.
 //
 // Lengths are expressions over pK (the 32-bit value argument K points to),
 // integer constants, + - * / min max abs floorLog2 and when(cond, a, b). The
@@ -361,7 +368,7 @@ inline constexpr Arg<31> p31{};
 inline constexpr Arg<32> p32{};
 
 // ---------------------------------------------------------------------- parts
-enum class PartKind { conversion, cleared, query, byValue };
+enum class PartKind { scalars, conversion, cleared, query, byValue };
 
 // Evaluates a length; a fault makes it 0.
 template <class L>
@@ -436,6 +443,50 @@ template <int K>
 constexpr ByValue<K> byValue(Arg<K>) {
   return {};
 }
+
+constexpr bool ascending(std::initializer_list<int> values) {
+  int last = 0;
+  for (int v : values) {
+    if (v <= last) return false;
+    last = v;
+  }
+  return true;
+}
+
+// The integer scalars the routine reads on entry.
+template <int... K>
+struct Scalars {
+  static_assert(sizeof...(K) >= 1, "scalars names at least one argument");
+  static_assert(ascending({K...}), "scalars lists its positions in ascending order");
+  static constexpr PartKind kind = PartKind::scalars;
+  static constexpr int position = 0;
+  static constexpr int maxPosition = maxAll({K...});
+  void before(const Ctx&) const {}
+  void after(const Ctx&) const {}
+  template <class Description>
+  static void describe(Description& d) {
+    ((d.scalars[d.scalarCount++] = K), ...);
+  }
+};
+template <int... K>
+constexpr Scalars<K...> scalars(Arg<K>...) {
+  return {};
+}
+
+// A row's scalars part, which can only be its first part, or NoScalars.
+struct NoScalars {};
+template <class... Parts>
+struct ScalarsPartOf {
+  using type = NoScalars;
+};
+template <int... K, class... Rest>
+struct ScalarsPartOf<Scalars<K...>, Rest...> {
+  using type = Scalars<K...>;
+};
+template <class... Parts>
+constexpr bool scalarsOnlyFirst = true;
+template <class First, class... Rest>
+constexpr bool scalarsOnlyFirst<First, Rest...> = ((Rest::kind != PartKind::scalars) && ...);
 
 template <int... K>
 struct Lengths {};
@@ -569,6 +620,9 @@ struct Row {
   static constexpr bool hasQuery = ((Parts::kind == PartKind::query) || ...);
   static constexpr bool hasConversions =
       ((Parts::kind == PartKind::conversion || Parts::kind == PartKind::cleared) || ...);
+  static_assert(scalarsOnlyFirst<Parts...>, "scalars comes first, once");
+  using ScalarsPart = typename ScalarsPartOf<Parts...>::type;
+  static constexpr bool hasScalars = !std::is_same_v<ScalarsPart, NoScalars>;
   using Real = RealType;
 
   // Type of parameter K: an address, or a 32-bit int passed by value.
@@ -613,6 +667,8 @@ struct RowDescription {
   int clearedCount;
   int byValue;    // position of a by-value argument, or 0
   int realBytes;  // size of the precision's real type
+  int scalars[32];
+  int scalarCount;
 };
 
 template <class Part>

@@ -248,6 +248,15 @@ void logWorkQuery(int32_t value) {
 
 void logDone() { std::fputs("tolm info:  done\n", dispatchState.logStream); }
 
+void refuseCall(const char* routine, int position, void* info) {
+  std::fprintf(dispatchState.logStream,
+               "tolm error: %s: argument %d is out of the 32-bit integer range; call refused\n", routine, position);
+  if (info != nullptr) {
+    int64_t value = -position;
+    std::memcpy(info, &value, sizeof value);
+  }
+}
+
 namespace rows {
 int upperFirst(const void* p) { return std::toupper(*static_cast<const unsigned char*>(p)); }
 }  // namespace rows

@@ -90,4 +90,8 @@ TOLM_HIDDEN TOLM_COLD void logInfoValue(int32_t value);
 TOLM_HIDDEN TOLM_COLD void logWorkQuery(int32_t value);
 TOLM_HIDDEN TOLM_COLD void logDone();
 
+// Refuses a call whose integer argument at position does not fit 32 bits:
+// the error line, and INFO (when not null) set to -position as a 64-bit value.
+TOLM_HIDDEN TOLM_COLD void refuseCall(const char* routine, int position, void* info);
+
 }  // namespace tolm

@@ -10,76 +10,85 @@
 TOLM_PRECISION(float)
 
 ROW(claev2, 7, noResult, none)
-ROW(clacrt, 7, noResult, none)
+ROW(clacrt, 7, noResult, none, scalars(p1, p3, p5))
 ROW(claesy, 8, noResult, none)
-ROW(clatrd, 9, noResult, none)
-ROW(clahr2, 10, noResult, none)
+ROW(clatrd, 9, noResult, none, scalars(p2, p3, p5, p9))
+ROW(clahr2, 10, noResult, none, scalars(p1, p2, p3, p5, p8, p10))
 ROW(clahrd, 10, noResult, none)
 ROW(clags2, 13, noResult, none)
-ROW(claqr5, 24, noResult, none)
+ROW(claqr5, 24, noResult, none, scalars(p3, p4, p5, p6, p7, p10, p11, p12, p14, p16, p18, p19, p21, p22, p24))
 
-ROW(chpgst, 6, noResult, last)
-ROW(chptrd, 7, noResult, last)
-ROW(chegst, 8, noResult, last)
-ROW(cgebak, 10, noResult, last)
-ROW(claed0, 11, noResult, last)
-ROW(chbtrd, 12, noResult, last)
-ROW(chpgv, 12, noResult, last)
-ROW(clahqr, 13, noResult, last)
-ROW(claein, 13, noResult, last)
-ROW(chbgst, 14, noResult, last)
-ROW(cgghrd, 14, noResult, last)
-ROW(chbgv, 15, noResult, last)
-ROW(ctgsy2, 20, noResult, last)
+ROW(chpgst, 6, noResult, last, scalars(p1, p3))
+ROW(chptrd, 7, noResult, last, scalars(p2))
+ROW(chegst, 8, noResult, last, scalars(p1, p3, p5, p7))
+ROW(cgebak, 10, noResult, last, scalars(p3, p4, p5, p7, p9))
+ROW(claed0, 11, noResult, last, scalars(p1, p2, p6, p8))
+ROW(chbtrd, 12, noResult, last, scalars(p3, p4, p6, p10))
+ROW(chpgv, 12, noResult, last, scalars(p1, p4, p9))
+ROW(clahqr, 13, noResult, last, scalars(p3, p4, p5, p7, p9, p10, p12))
+ROW(claein, 13, noResult, last, scalars(p3, p5, p9))
+ROW(chbgst, 14, noResult, last, scalars(p3, p4, p5, p7, p9, p11))
+ROW(cgghrd, 14, noResult, last, scalars(p3, p4, p5, p7, p9, p11, p13))
+ROW(chbgv, 15, noResult, last, scalars(p3, p4, p5, p7, p9, p12))
+ROW(ctgsy2, 20, noResult, last, scalars(p2, p3, p4, p6, p8, p10, p12, p14, p16))
 
-ROW(cheevd, 13, noResult, last, query(lengths(p8, p10, p12), real(p7), real(p9), integer(p11)),
+ROW(cheevd, 13, noResult, last, scalars(p3, p5, p8, p10, p12),
+    query(lengths(p8, p10, p12), real(p7), real(p9), integer(p11)),
     convert(p11, max(p12, 1)), queryConvert(p11, 1))
-ROW(chbevd, 16, noResult, last, query(lengths(p11, p13, p15), real(p10), real(p12), integer(p14)),
+ROW(chbevd, 16, noResult, last, scalars(p3, p4, p6, p9, p11, p13, p15),
+    query(lengths(p11, p13, p15), real(p10), real(p12), integer(p14)),
     convert(p14, max(p15, 1)), queryConvert(p14, 1))
-ROW(chpgvd, 16, noResult, last, query(lengths(p11, p13, p15), real(p10), real(p12), integer(p14)),
+ROW(chpgvd, 16, noResult, last, scalars(p1, p4, p9, p11, p13, p15),
+    query(lengths(p11, p13, p15), real(p10), real(p12), integer(p14)),
     convert(p14, max(p15, 1)), queryConvert(p14, 1))
-ROW(chegv, 13, noResult, last, query(p11, real(p10), real(p12)))
+ROW(chegv, 13, noResult, last, scalars(p1, p4, p6, p8, p11), query(p11, real(p10), real(p12)))
 // RWORK and IWORK hold 7*N and 5*N elements.
-ROW(chegvx, 24, noResult, last, query(p20, real(p19), real(p21, p5 > 0), integer(p22, p5 > 0)),
+ROW(chegvx, 24, noResult, last, scalars(p1, p5, p7, p9, p12, p13, p18, p20),
+    query(p20, real(p19), real(p21, p5 > 0), integer(p22, p5 > 0)),
     convert(p22, 5 * p5), convert(p23, p5, upper(p2) == 'V'), clear(p15))
-ROW(chpgvx, 21, noResult, last, convert(p19, 5 * p5), convert(p20, p5, upper(p2) == 'V'), clear(p13))
+ROW(chpgvx, 21, noResult, last, scalars(p1, p5, p10, p11, p16),
+    convert(p19, 5 * p5), convert(p20, p5, upper(p2) == 'V'), clear(p13))
 // ISUPPZ is output only and sized by M as returned, which a query or a
 // rejected argument leaves unset.
-ROW(cstegr, 20, noResult, last, query(lengths(p17, p19), real(p16), integer(p18)),
+ROW(cstegr, 20, noResult, last, scalars(p3, p8, p9, p14, p17, p19), query(lengths(p17, p19), real(p16), integer(p18)),
     widenOnly(p15, 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && infoValue >= 0),
     convert(p18, p19), queryConvert(p18, 1), clear(p11))
-ROW(cstein, 13, noResult, last, convert(p6, p1), convert(p7, p1), convert(p12, p4))
-ROW(clarrv, 25, noResult, last, convert(p7, p1), convert(p17, p1), convert(p18, p1),
+ROW(cstein, 13, noResult, last, scalars(p1, p4, p9), convert(p6, p1), convert(p7, p1), convert(p12, p4))
+ROW(clarrv, 25, noResult, last, scalars(p1, p8, p9, p10, p21), convert(p7, p1), convert(p17, p1), convert(p18, p1),
     convert(p22, 2 * max(p8, 1)), convert(p24, 7 * p1))
 // RWORK holds N elements; BWORK N elements, used only when sorting.
-ROW(cgees, 15, noResult, last,
+ROW(cgees, 15, noResult, last, scalars(p4, p6, p10, p12),
     query(p12, real(p11), real(p13, p4 > 0), integer(p14, upper(p2) != 'N' && p4 > 0)), clear(p7))
 // RWORK holds 2*N elements.
-ROW(cgeevx, 22, noResult, last, query(p20, real(p19), real(p21, p5 > 0)), clear(p13), clear(p14))
+ROW(cgeevx, 22, noResult, last, scalars(p5, p7, p10, p12, p20),
+    query(p20, real(p19), real(p21, p5 > 0)), clear(p13), clear(p14))
 // RWORK holds 3*N elements.
 ROW(cgegs, 17, noResult, last, query(p15, real(p14), real(p16, p3 > 0)))
 // RWORK holds 8*N elements; BWORK N elements, used only when sorting.
-ROW(cgges, 21, noResult, last,
+ROW(cgges, 21, noResult, last, scalars(p5, p7, p9, p14, p16, p18),
     query(p18, real(p17), real(p19, p5 > 0), integer(p20, upper(p3) != 'N' && p5 > 0)), clear(p10))
-ROW(cggesx, 26, noResult, last,
+ROW(cggesx, 26, noResult, last, scalars(p6, p8, p10, p15, p17, p21, p24),
     query(lengths(p21, p24), real(p20), real(p22, p6 > 0), integer(p23),
           integer(p25, upper(p3) != 'N' && p6 > 0)),
     convert(p23, max(p24, 1)), queryConvert(p23, 1), clear(p11))
-ROW(cgebal, 8, noResult, last, clear(p5), clear(p6))
-ROW(cggbal, 12, noResult, last, clear(p7), clear(p8))
-ROW(cgebrd, 11, noResult, last, query(p10, real(p9)))
-ROW(cunmhr, 14, noResult, last, query(p13, real(p12)))
-ROW(cunmtr, 13, noResult, last, query(p12, real(p11)))
+ROW(cgebal, 8, noResult, last, scalars(p2, p4), clear(p5), clear(p6))
+ROW(cggbal, 12, noResult, last, scalars(p2, p4, p6), clear(p7), clear(p8))
+ROW(cgebrd, 11, noResult, last, scalars(p1, p2, p4, p10), query(p10, real(p9)))
+ROW(cunmhr, 14, noResult, last, scalars(p3, p4, p5, p6, p8, p11, p13), query(p13, real(p12)))
+ROW(cunmtr, 13, noResult, last, scalars(p4, p5, p7, p10, p12), query(p12, real(p11)))
 // RWORK holds N elements.
-ROW(chgeqz, 20, noResult, last, query(p18, real(p17), real(p19, p4 > 0)))
-ROW(ctrevc, 15, noResult, last, convert(p3, p4, upper(p2).notIn("AB")), clear(p12))
-ROW(ctgevc, 17, noResult, last, convert(p3, p4, upper(p2).notIn("AB")), clear(p14))
-ROW(ctrsna, 18, noResult, last, convert(p3, p4, upper(p2) != 'A'), clear(p14))
+ROW(chgeqz, 20, noResult, last, scalars(p4, p5, p6, p8, p10, p14, p16, p18), query(p18, real(p17), real(p19, p4 > 0)))
+ROW(ctrevc, 15, noResult, last, scalars(p4, p6, p8, p10, p11), convert(p3, p4, upper(p2).notIn("AB")), clear(p12))
+ROW(ctgevc, 17, noResult, last, scalars(p4, p6, p8, p10, p12, p13), convert(p3, p4, upper(p2).notIn("AB")), clear(p14))
+ROW(ctrsna, 18, noResult, last, scalars(p4, p6, p8, p10, p13, p16), convert(p3, p4, upper(p2) != 'A'), clear(p14))
 // IWORK holds N+2 elements and is not used when JOB is E.
-ROW(ctgsna, 20, noResult, last, query(p18, real(p17), integer(p19, upper(p1) != 'E' && p4 + 2 > 0)),
+ROW(ctgsna, 20, noResult, last, scalars(p4, p6, p8, p10, p12, p15, p18),
+    query(p18, real(p17), integer(p19, upper(p1) != 'E' && p4 + 2 > 0)),
     convert(p3, p4, upper(p2) != 'A'), queryConvert(p3, p4, upper(p2) == 'S'), clear(p16))
-ROW(ctgsen, 24, noResult, last, query(lengths(p21, p23), real(p20), integer(p22)), convert(p4, p5), queryConvert(p4, p5, p1 != 0),
+ROW(ctgsen, 24, noResult, last, scalars(p1, p5, p7, p9, p13, p15, p21, p23),
+    query(lengths(p21, p23), real(p20), integer(p22)), convert(p4, p5), queryConvert(p4, p5, p1 != 0),
     convert(p22, max(p23, 1)), queryConvert(p22, 1), clear(p16))
-ROW(claed8, 21, noResult, last, convert(p16, p2), convert(p17, p2), convert(p19, 2 * p2), clear(p1),
+ROW(claed8, 21, noResult, last, scalars(p2, p3, p5, p8, p12),
+    convert(p16, p2), convert(p17, p2), convert(p19, 2 * p2), clear(p1),
     clear(p18))
-ROW(clar1v, 21, noResult, none, convert(p17, 2), clear(p13), clear(p16))
+ROW(clar1v, 21, noResult, none, scalars(p1, p2, p3, p16), convert(p17, 2), clear(p13), clear(p16))

@@ -8,14 +8,15 @@
 
 TOLM_PRECISION(float)
 
-ROW(clabrd, 13, noResult, none)
+ROW(clabrd, 13, noResult, none, scalars(p1, p2, p3, p5, p11, p13))
 
-ROW(cbdsqr, 15, noResult, last)
-ROW(cgbbrd, 19, noResult, last)
-ROW(cgebd2, 10, noResult, last)
+ROW(cbdsqr, 15, noResult, last, scalars(p2, p3, p4, p5, p9, p11, p13))
+ROW(cgbbrd, 19, noResult, last, scalars(p2, p3, p4, p5, p6, p8, p12, p14, p16))
+ROW(cgebd2, 10, noResult, last, scalars(p1, p2, p4))
 
 // IWORK holds 8*min(M, N) elements.
-ROW(cgesdd, 15, noResult, last, query(p12, real(p11), real(p13), integer(p14, min(p2, p3) > 0)),
+ROW(cgesdd, 15, noResult, last, scalars(p2, p3, p5, p8, p10, p12),
+    query(p12, real(p11), real(p13), integer(p14, min(p2, p3) > 0)),
     convert(p14, 8 * min(p2, p3)))
 ROW(cggsvd, 24, noResult, last, convert(p23, p5), clear(p7), clear(p8))
 ROW(cggsvp, 25, noResult, last, convert(p21, p6), clear(p13), clear(p14))

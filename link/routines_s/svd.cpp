@@ -16,48 +16,57 @@ constexpr auto lsaLevels = when(p2 + 1 > 0 && p3 >= 0, floorLog2(p3 / (p2 + 1)) 
 }  // namespace
 
 ROW(slas2, 5, noResult, none)
-ROW(slasd5, 7, noResult, none)
+ROW(slasd5, 7, noResult, none, scalars(p1))
 ROW(slasv2, 9, noResult, none)
-ROW(slabrd, 13, noResult, none)
+ROW(slabrd, 13, noResult, none, scalars(p1, p2, p3, p5, p11, p13))
 
-ROW(slasd4, 9, noResult, last)
-ROW(sgebd2, 10, noResult, last)
-ROW(slasd8, 12, noResult, last)
-ROW(sbdsqr, 15, noResult, last)
-ROW(slasdq, 16, noResult, last)
-ROW(sgbbrd, 18, noResult, last)
+ROW(slasd4, 9, noResult, last, scalars(p1, p2))
+ROW(sgebd2, 10, noResult, last, scalars(p1, p2, p4))
+ROW(slasd8, 12, noResult, last, scalars(p1, p2, p9))
+ROW(sbdsqr, 15, noResult, last, scalars(p2, p3, p4, p5, p9, p11, p13))
+ROW(slasdq, 16, noResult, last, scalars(p2, p3, p4, p5, p6, p10, p12, p14))
+ROW(sgbbrd, 18, noResult, last, scalars(p2, p3, p4, p5, p6, p8, p12, p14, p16))
 
 // IQ is used only for COMPQ P: a problem that fits one leaf of 25 writes
 // IQ(1..N) when N > 1, a larger one its published N*(3 + 3*INT(log2(N/26))).
-ROW(sbdsdc, 14, noResult, last, convert(p11, when(p3 <= 25, p3, 3 * p3 * (floorLog2(p3 / 26) + 1)), upper(p2) == 'P' && p3 > 1),
+ROW(sbdsdc, 14, noResult, last, scalars(p3, p7, p9),
+    convert(p11, when(p3 <= 25, p3, 3 * p3 * (floorLog2(p3 / 26) + 1)), upper(p2) == 'P' && p3 > 1),
     convert(p13, 8 * p3))
-ROW(sgebrd, 11, noResult, last, query(p10, real(p9)))
+ROW(sgebrd, 11, noResult, last, scalars(p1, p2, p4, p10), query(p10, real(p9)))
 // IWORK holds M + 3*N elements, 8*min(M, N) in sgesdd: none to print when
 // that is 0 or less.
-ROW(sgejsv, 19, noResult, last, query(p17, real(p16), integer(p18, p7 + 3 * p8 > 0)), convert(p18, p7 + 3 * p8))
-ROW(sgesdd, 14, noResult, last, query(p12, real(p11), integer(p13, min(p2, p3) > 0)),
+ROW(sgejsv, 19, noResult, last, scalars(p7, p8, p10, p13, p15, p17),
+    query(p17, real(p16), integer(p18, p7 + 3 * p8 > 0)), convert(p18, p7 + 3 * p8))
+ROW(sgesdd, 14, noResult, last, scalars(p2, p3, p5, p8, p10, p12), query(p12, real(p11), integer(p13, min(p2, p3) > 0)),
     convert(p13, 8 * min(p2, p3)))
-ROW(sgesvj, 14, noResult, last, query(p13, real(p12)))
-ROW(sgsvj0, 17, noResult, last, query(p16, real(p15)))
-ROW(sgsvj1, 18, noResult, last, query(p17, real(p16)))
-ROW(slals0, 24, noResult, last, convert(p10, p2 + p3 + 1), convert(p12, 2 * p13))
-ROW(slalsa, 26, noResult, last, convert(p12, p3), convert(p17, p3), convert(p18, 2 * p19 * lsaLevels),
+ROW(sgesvj, 14, noResult, last, scalars(p4, p5, p7, p9, p11, p13), query(p13, real(p12)))
+ROW(sgsvj0, 17, noResult, last, scalars(p2, p3, p5, p8, p10, p14, p16), query(p16, real(p15)))
+ROW(sgsvj1, 18, noResult, last, scalars(p2, p3, p4, p6, p9, p11, p15, p17), query(p17, real(p16)))
+ROW(slals0, 24, noResult, last, scalars(p1, p2, p3, p4, p5, p7, p9, p11, p13, p15, p20),
+    convert(p10, p2 + p3 + 1), convert(p12, 2 * p13))
+ROW(slalsa, 26, noResult, last, scalars(p1, p2, p3, p4, p6, p8, p10, p19),
+    convert(p12, p3), convert(p17, p3), convert(p18, 2 * p19 * lsaLevels),
     convert(p20, p19 * lsaLevels), convert(p25, 3 * p3))
-ROW(slalsd, 13, noResult, last, clear(p10))
-ROW(slasd0, 12, noResult, last, convert(p10, 8 * p1))
-ROW(slasd1, 14, noResult, last, convert(p11, p1 + p2 + 1))
+ROW(slalsd, 13, noResult, last, scalars(p2, p3, p4, p8), clear(p10))
+ROW(slasd0, 12, noResult, last, scalars(p1, p2, p6, p8, p9), convert(p10, 8 * p1))
+ROW(slasd1, 14, noResult, last, scalars(p1, p2, p3, p8, p10), convert(p11, p1 + p2 + 1))
 // IDXP and IDX hold NL + NR + 1 elements: nothing to clear when that is 0
 // or less.
-ROW(slasd2, 23, noResult, last, convert(p20, p1 + p2 + 1), convert(p21, p1 + p2 + 1), convert(p22, p1 + p2 + 1),
+ROW(slasd2, 23, noResult, last, scalars(p1, p2, p3, p10, p12, p15, p17),
+    convert(p20, p1 + p2 + 1), convert(p21, p1 + p2 + 1), convert(p22, p1 + p2 + 1),
     clear(p4), clear(p18, p1 + p2 + 1 > 0), clear(p19, p1 + p2 + 1 > 0))
-ROW(slasd3, 20, noResult, last, convert(p17, p1 + p2 + 1), convert(p18, 4))
-ROW(slasd6, 26, noResult, last, convert(p10, p2 + p3 + 1), convert(p11, p2 + p3 + 1, p1 != 0),
+ROW(slasd3, 20, noResult, last, scalars(p1, p2, p3, p4, p7, p10, p12, p14, p16),
+    convert(p17, p1 + p2 + 1), convert(p18, 4))
+ROW(slasd6, 26, noResult, last, scalars(p1, p2, p3, p4, p14, p16),
+    convert(p10, p2 + p3 + 1), convert(p11, p2 + p3 + 1, p1 != 0),
     convert(p13, 2 * p14, p1 != 0), clear(p12, p1 != 0), clear(p21))
-ROW(slasd7, 27, noResult, last, convert(p18, p2 + p3 + 1), convert(p19, p2 + p3 + 1, p1 != 0),
+ROW(slasd7, 27, noResult, last, scalars(p1, p2, p3, p4, p22, p24),
+    convert(p18, p2 + p3 + 1), convert(p19, p2 + p3 + 1, p1 != 0),
     convert(p21, 2 * p22, p1 != 0), clear(p5), clear(p16, p2 + p3 + 1 > 0), clear(p17, p2 + p3 + 1 > 0),
     clear(p20, p1 != 0))
 // The published 24 arguments, D and E at p5 and p6; GIVPTR and PERM are used
 // only when ICOMPQ is not 0.
-ROW(slasda, 24, noResult, last, convert(p10, when(p1 != 0, p3, 1)), convert(p15, p3, p1 != 0),
+ROW(slasda, 24, noResult, last, scalars(p1, p2, p3, p4, p8, p17),
+    convert(p10, when(p1 != 0, p3, 1)), convert(p15, p3, p1 != 0),
     convert(p16, 2 * p17 * sdaLevels, p1 != 0), convert(p18, p17 * sdaLevels, p1 != 0), convert(p23, 7 * p3))
-ROW(slasdt, 7, noResult, none, convert(p4, p1), convert(p5, p1), convert(p6, p1), clear(p2), clear(p3))
+ROW(slasdt, 7, noResult, none, scalars(p1, p7), convert(p4, p1), convert(p5, p1), convert(p6, p1), clear(p2), clear(p3))

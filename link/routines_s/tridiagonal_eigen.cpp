@@ -15,71 +15,80 @@ constexpr auto ed7Tree = when(p2 > 0, p2 * floorLog2(p2), 0);
 }  // namespace
 
 ROW(slae2, 5, noResult, none)
-ROW(slaed5, 6, noResult, none)
+ROW(slaed5, 6, noResult, none, scalars(p1))
 ROW(slaev2, 7, noResult, none)
-ROW(slasq6, 10, noResult, none)
+ROW(slasq6, 10, noResult, none, scalars(p1, p2, p4))
 // Current LAPACK passes SIGMA and EPS as well: 14 arguments.
-ROW(slasq5, 14, noResult, none)
+ROW(slasq5, 14, noResult, none, scalars(p1, p2, p4))
 // The integer outputs sit where slasq4 and slasq3 have theirs.
 ROW(slazq4, 14, noResult, none, clear(p13))
 ROW(slazq3, 19, noResult, none, clear(p4), clear(p9), clear(p10), clear(p11), clear(p13))
 
-ROW(slanst, 4, realResult, none)
-ROW(slaneg, 6, integerResult, none)
+ROW(slanst, 4, realResult, none, scalars(p2))
+ROW(slaneg, 6, integerResult, none, scalars(p1, p6))
 
-ROW(slasq2, 3, noResult, last)
-ROW(slarrr, 4, noResult, last)
-ROW(slasrt, 4, noResult, last)
-ROW(ssterf, 4, noResult, last)
-ROW(slasq1, 5, noResult, last)
-ROW(slaed4, 8, noResult, last)
-ROW(slaed6, 8, noResult, last)
-ROW(spteqr, 8, noResult, last)
-ROW(ssteqr, 8, noResult, last)
-ROW(slarrk, 11, noResult, last)
-ROW(slaed0, 12, noResult, last)
-ROW(slaed9, 13, noResult, last)
-ROW(slarrf, 18, noResult, last)
+ROW(slasq2, 3, noResult, last, scalars(p1))
+ROW(slarrr, 4, noResult, last, scalars(p1))
+ROW(slasrt, 4, noResult, last, scalars(p2))
+ROW(ssterf, 4, noResult, last, scalars(p1))
+ROW(slasq1, 5, noResult, last, scalars(p1))
+ROW(slaed4, 8, noResult, last, scalars(p1, p2))
+ROW(slaed6, 8, noResult, last, scalars(p1))
+ROW(spteqr, 8, noResult, last, scalars(p2, p6))
+ROW(ssteqr, 8, noResult, last, scalars(p2, p6))
+ROW(slarrk, 11, noResult, last, scalars(p1, p2))
+ROW(slaed0, 12, noResult, last, scalars(p1, p2, p3, p7, p9))
+ROW(slaed9, 13, noResult, last, scalars(p1, p2, p3, p4, p7, p12))
+ROW(slarrf, 18, noResult, last, scalars(p1, p5, p6))
 
 // NVAL is used only by IJOB 3.
-ROW(slaebz, 20, noResult, last, convert(p13, p5, p1 == 3), convert(p17, 2 * p4), convert(p19, p4), clear(p16))
-ROW(slaed1, 10, noResult, last, convert(p5, p1), convert(p9, 4 * p1))
+ROW(slaebz, 20, noResult, last, scalars(p1, p2, p3, p4, p5, p6),
+    convert(p13, p5, p1 == 3), convert(p17, 2 * p4), convert(p19, p4), clear(p16))
+ROW(slaed1, 10, noResult, last, scalars(p1, p4, p7), convert(p5, p1), convert(p9, 4 * p1))
 // INDX and INDXP hold N elements: nothing to clear when N is 0 or less.
-ROW(slaed2, 17, noResult, last, convert(p7, p2), convert(p14, p2), convert(p16, p2), clear(p1),
+ROW(slaed2, 17, noResult, last, scalars(p2, p3, p6), convert(p7, p2), convert(p14, p2), convert(p16, p2), clear(p1),
     clear(p13, p2 > 0), clear(p15, p2 > 0))
-ROW(slaed3, 14, noResult, last, convert(p10, p2), convert(p11, 4))
-ROW(slaed7, 22, noResult, last, convert(p10, p2), convert(p14, p2 + 2), convert(p15, ed7Tree),
+ROW(slaed3, 14, noResult, last, scalars(p1, p2, p3, p6), convert(p10, p2), convert(p11, 4))
+ROW(slaed7, 22, noResult, last, scalars(p1, p2, p3, p4, p5, p6, p9, p12),
+    convert(p10, p2), convert(p14, p2 + 2), convert(p15, ed7Tree),
     convert(p16, ed7Tree), convert(p17, ed7Tree), convert(p18, 2 * ed7Tree), convert(p21, 4 * p2))
-ROW(slaed8, 22, noResult, last, convert(p8, p3), convert(p16, p3), convert(p18, 2 * p3), clear(p2), clear(p17),
+ROW(slaed8, 22, noResult, last, scalars(p1, p3, p4, p7, p10, p14),
+    convert(p8, p3), convert(p16, p3), convert(p18, 2 * p3), clear(p2), clear(p17),
     clear(p20, p3 > 0), clear(p21, p3 > 0))
-ROW(slaeda, 14, noResult, last, convert(p5, edaTree), convert(p6, edaTree), convert(p7, edaTree),
+ROW(slaeda, 14, noResult, last, scalars(p1, p2, p3, p4),
+    convert(p5, edaTree), convert(p6, edaTree), convert(p7, edaTree),
     convert(p8, 2 * edaTree), convert(p11, p1 + 2))
-ROW(slagtf, 9, noResult, last, convert(p8, p1))
-ROW(slagts, 10, noResult, last, convert(p7, p2))
-ROW(slar1v, 21, noResult, none, convert(p17, 2), clear(p13), clear(p16))
-ROW(slarra, 9, noResult, last, convert(p8, p1), clear(p7))
-ROW(slarrb, 17, noResult, last, convert(p13, 2 * p1))
-ROW(slarrc, 11, noResult, last, clear(p8), clear(p9), clear(p10))
-ROW(slarrd, 25, noResult, last, convert(p15, p3), convert(p21, p3), convert(p22, p3), convert(p24, 3 * p3),
+ROW(slagtf, 9, noResult, last, scalars(p1), convert(p8, p1))
+ROW(slagts, 10, noResult, last, scalars(p1, p2), convert(p7, p2))
+ROW(slar1v, 21, noResult, none, scalars(p1, p2, p3, p16), convert(p17, 2), clear(p13), clear(p16))
+ROW(slarra, 9, noResult, last, scalars(p1), convert(p8, p1), clear(p7))
+ROW(slarrb, 17, noResult, last, scalars(p1, p4, p5, p8, p16), convert(p13, 2 * p1))
+ROW(slarrc, 11, noResult, last, scalars(p2), clear(p8), clear(p9), clear(p10))
+ROW(slarrd, 25, noResult, last, scalars(p3, p6, p7, p14),
+    convert(p15, p3), convert(p21, p3), convert(p22, p3), convert(p24, 3 * p3),
     clear(p16))
-ROW(slarre, 25, noResult, last, convert(p14, p2), convert(p19, p2), convert(p20, p2), convert(p24, 5 * p2),
+ROW(slarre, 25, noResult, last, scalars(p2, p5, p6),
+    convert(p14, p2), convert(p19, p2), convert(p20, p2), convert(p24, 5 * p2),
     clear(p13), clear(p15))
-ROW(slarrj, 14, noResult, last, convert(p11, 2 * p1))
-ROW(slarrv, 25, noResult, last, convert(p7, p1), convert(p17, p1), convert(p18, p1), convert(p22, 2 * max(p8, 1)),
+ROW(slarrj, 14, noResult, last, scalars(p1, p4, p5, p7), convert(p11, 2 * p1))
+ROW(slarrv, 25, noResult, last, scalars(p1, p8, p9, p10, p21),
+    convert(p7, p1), convert(p17, p1), convert(p18, p1), convert(p22, 2 * max(p8, 1)),
     convert(p24, 7 * p1))
-ROW(slasq3, 20, noResult, none, clear(p4), clear(p9), clear(p10), clear(p11), clear(p13))
-ROW(slasq4, 14, noResult, none, clear(p13))
-ROW(sstebz, 18, noResult, last, convert(p14, p3), convert(p15, p3), clear(p11), clear(p12))
-ROW(sstedc, 11, noResult, last, query(lengths(p8, p10), real(p7), integer(p9)), convert(p9, max(p10, 1)), queryConvert(p9, 1))
+ROW(slasq3, 20, noResult, none, scalars(p1, p2), clear(p4), clear(p9), clear(p10), clear(p11), clear(p13))
+ROW(slasq4, 14, noResult, none, scalars(p1, p2, p4, p5), clear(p13))
+ROW(sstebz, 18, noResult, last, scalars(p3, p6, p7), convert(p14, p3), convert(p15, p3), clear(p11), clear(p12))
+ROW(sstedc, 11, noResult, last, scalars(p2, p6, p8, p10),
+    query(lengths(p8, p10), real(p7), integer(p9)), convert(p9, max(p10, 1)), queryConvert(p9, 1))
 // ISUPPZ is output only, sized by M as returned and used only for JOBZ V and
 // N > 0; a workspace query or a rejected argument returns before M is set.
 // IWORK(1) carries the LIWORK a query reports, so it is converted even then.
-ROW(sstegr, 20, noResult, last, query(lengths(p17, p19), real(p16), integer(p18)),
+ROW(sstegr, 20, noResult, last, scalars(p3, p8, p9, p14, p17, p19), query(lengths(p17, p19), real(p16), integer(p18)),
     widenOnly(p15, 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && infoValue >= 0),
     convert(p18, p19), queryConvert(p18, 1), clear(p11))
-ROW(sstein, 13, noResult, last, convert(p6, p1), convert(p7, p1), convert(p12, p4))
+ROW(sstein, 13, noResult, last, scalars(p1, p4, p9), convert(p6, p1), convert(p7, p1), convert(p12, p4))
 // As sstegr; NZC = -1 asks only for the columns of Z and also leaves M unset.
-ROW(sstemr, 21, noResult, last, query(lengths(p18, p20), real(p17), integer(p19)),
+ROW(sstemr, 21, noResult, last, scalars(p3, p8, p9, p13, p14, p18, p20),
+    query(lengths(p18, p20), real(p17), integer(p19)),
     widenOnly(p15, 2 * max(min(max(p10, 0), p3), 1),
               upper(p1) == 'V' && p3 > 0 && p14 != -1 && infoValue >= 0),
     convert(p19, p20), queryConvert(p19, 1), clear(p10), clear(p16))

@@ -16,73 +16,91 @@ constexpr auto heevrSupport = upper(p1) == 'V' && p4 > 0 &&
     (p4 == 1 || upper(p2) == 'A' || (upper(p2) == 'I' && p9 == 1 && p10 == p4)) && infoValue >= 0;
 }  // namespace
 
-ROW(zlacrm, 9, noResult, none)
+ROW(zlacrm, 9, noResult, none, scalars(p1, p2, p4, p6, p8))
 ROW(zlaesy, 8, noResult, none)
 ROW(zlaev2, 7, noResult, none)
-ROW(zlatrd, 9, noResult, none)
+ROW(zlatrd, 9, noResult, none, scalars(p2, p3, p5, p9))
 
-ROW(zhbev, 12, noResult, last)
-ROW(zhbgst, 14, noResult, last)
-ROW(zhbgv, 15, noResult, last)
-ROW(zhbtrd, 12, noResult, last)
-ROW(zhegs2, 8, noResult, last)
-ROW(zhegst, 8, noResult, last)
-ROW(zhetd2, 8, noResult, last)
-ROW(zhpev, 10, noResult, last)
-ROW(zhpgst, 6, noResult, last)
-ROW(zhpgv, 12, noResult, last)
-ROW(zhptrd, 7, noResult, last)
-ROW(zlaed0, 11, noResult, last)
-ROW(zpteqr, 8, noResult, last)
-ROW(zsteqr, 8, noResult, last)
+ROW(zhbev, 12, noResult, last, scalars(p3, p4, p6, p9))
+ROW(zhbgst, 14, noResult, last, scalars(p3, p4, p5, p7, p9, p11))
+ROW(zhbgv, 15, noResult, last, scalars(p3, p4, p5, p7, p9, p12))
+ROW(zhbtrd, 12, noResult, last, scalars(p3, p4, p6, p10))
+ROW(zhegs2, 8, noResult, last, scalars(p1, p3, p5, p7))
+ROW(zhegst, 8, noResult, last, scalars(p1, p3, p5, p7))
+ROW(zhetd2, 8, noResult, last, scalars(p2, p4))
+ROW(zhpev, 10, noResult, last, scalars(p3, p7))
+ROW(zhpgst, 6, noResult, last, scalars(p1, p3))
+ROW(zhpgv, 12, noResult, last, scalars(p1, p4, p9))
+ROW(zhptrd, 7, noResult, last, scalars(p2))
+ROW(zlaed0, 11, noResult, last, scalars(p1, p2, p6, p8))
+ROW(zpteqr, 8, noResult, last, scalars(p2, p6))
+ROW(zsteqr, 8, noResult, last, scalars(p2, p6))
 
-ROW(zhbevd, 16, noResult, last, query(lengths(p11, p13, p15), real(p10), real(p12), integer(p14)),
+ROW(zhbevd, 16, noResult, last, scalars(p3, p4, p6, p9, p11, p13, p15),
+    query(lengths(p11, p13, p15), real(p10), real(p12), integer(p14)),
     convert(p14, max(p15, 1)), queryConvert(p14, 1))
 // IFAIL is referenced only when eigenvectors are computed (JOBZ = 'V'), here
 // and in the other expert drivers.
-ROW(zhbevx, 23, noResult, last, convert(p21, 5 * p4), convert(p22, p4, upper(p1) == 'V'), clear(p15))
-ROW(zhbgvd, 19, noResult, last, query(lengths(p14, p16, p18), real(p13), real(p15), integer(p17)),
+ROW(zhbevx, 23, noResult, last, scalars(p4, p5, p7, p9, p12, p13, p18),
+    convert(p21, 5 * p4), convert(p22, p4, upper(p1) == 'V'), clear(p15))
+ROW(zhbgvd, 19, noResult, last, scalars(p3, p4, p5, p7, p9, p12, p14, p16, p18),
+    query(lengths(p14, p16, p18), real(p13), real(p15), integer(p17)),
     convert(p17, max(p18, 1)), queryConvert(p17, 1))
-ROW(zhbgvx, 26, noResult, last, convert(p24, 5 * p4), convert(p25, p4, upper(p1) == 'V'), clear(p18))
-ROW(zheev, 10, noResult, last, query(p8, real(p7), real(p9)))
-ROW(zheevd, 13, noResult, last, query(lengths(p8, p10, p12), real(p7), real(p9), integer(p11)),
+ROW(zhbgvx, 26, noResult, last, scalars(p4, p5, p6, p8, p10, p12, p15, p16, p21),
+    convert(p24, 5 * p4), convert(p25, p4, upper(p1) == 'V'), clear(p18))
+ROW(zheev, 10, noResult, last, scalars(p3, p5, p8), query(p8, real(p7), real(p9)))
+ROW(zheevd, 13, noResult, last, scalars(p3, p5, p8, p10, p12),
+    query(lengths(p8, p10, p12), real(p7), real(p9), integer(p11)),
     convert(p11, max(p12, 1)), queryConvert(p11, 1))
 // ISUPPZ is output only and sized by M as returned: widened after a call that
 // computed eigenvectors, with M bounded by N; a workspace query or a rejected
 // argument leaves M unset.
-ROW(zheevr, 23, noResult, last, query(lengths(p18, p20, p22), real(p17), real(p19), integer(p21)),
+ROW(zheevr, 23, noResult, last, scalars(p4, p6, p9, p10, p15, p18, p20, p22),
+    query(lengths(p18, p20, p22), real(p17), real(p19), integer(p21)),
     widenOnly(p16, 2 * max(min(max(p12, 0), p4), 1), heevrSupport),
     convert(p21, max(p22, 1)), queryConvert(p21, 1), clear(p12))
 // RWORK and IWORK hold 7*N and 5*N elements.
-ROW(zheevx, 21, noResult, last, query(p17, real(p16), real(p18, p4 > 0), integer(p19, p4 > 0)),
+ROW(zheevx, 21, noResult, last, scalars(p4, p6, p9, p10, p15, p17),
+    query(p17, real(p16), real(p18, p4 > 0), integer(p19, p4 > 0)),
     convert(p19, 5 * p4), convert(p20, p4, upper(p1) == 'V'), clear(p12))
-ROW(zhegv, 13, noResult, last, query(p11, real(p10), real(p12)))
-ROW(zhegvd, 16, noResult, last, query(lengths(p11, p13, p15), real(p10), real(p12), integer(p14)),
+ROW(zhegv, 13, noResult, last, scalars(p1, p4, p6, p8, p11), query(p11, real(p10), real(p12)))
+ROW(zhegvd, 16, noResult, last, scalars(p1, p4, p6, p8, p11, p13, p15),
+    query(lengths(p11, p13, p15), real(p10), real(p12), integer(p14)),
     convert(p14, max(p15, 1)), queryConvert(p14, 1))
-ROW(zhegvx, 24, noResult, last, query(p20, real(p19), real(p21, p5 > 0), integer(p22, p5 > 0)),
+ROW(zhegvx, 24, noResult, last, scalars(p1, p5, p7, p9, p12, p13, p18, p20),
+    query(p20, real(p19), real(p21, p5 > 0), integer(p22, p5 > 0)),
     convert(p22, 5 * p5), convert(p23, p5, upper(p2) == 'V'), clear(p15))
-ROW(zhetrd, 10, noResult, last, query(p9, real(p8)))
-ROW(zhpevd, 14, noResult, last, query(lengths(p9, p11, p13), real(p8), real(p10), integer(p12)),
+ROW(zhetrd, 10, noResult, last, scalars(p2, p4, p9), query(p9, real(p8)))
+ROW(zhpevd, 14, noResult, last, scalars(p3, p7, p9, p11, p13),
+    query(lengths(p9, p11, p13), real(p8), real(p10), integer(p12)),
     convert(p12, max(p13, 1)), queryConvert(p12, 1))
-ROW(zhpevx, 19, noResult, last, convert(p17, 5 * p4), convert(p18, p4, upper(p1) == 'V'), clear(p11))
-ROW(zhpgvd, 16, noResult, last, query(lengths(p11, p13, p15), real(p10), real(p12), integer(p14)),
+ROW(zhpevx, 19, noResult, last, scalars(p4, p8, p9, p14),
+    convert(p17, 5 * p4), convert(p18, p4, upper(p1) == 'V'), clear(p11))
+ROW(zhpgvd, 16, noResult, last, scalars(p1, p4, p9, p11, p13, p15),
+    query(lengths(p11, p13, p15), real(p10), real(p12), integer(p14)),
     convert(p14, max(p15, 1)), queryConvert(p14, 1))
-ROW(zhpgvx, 21, noResult, last, convert(p19, 5 * p5), convert(p20, p5, upper(p2) == 'V'), clear(p13))
-ROW(zlaed7, 22, noResult, last, convert(p11, p1), convert(p13, p1 + 2), convert(p14, laed7Tree),
+ROW(zhpgvx, 21, noResult, last, scalars(p1, p5, p10, p11, p16),
+    convert(p19, 5 * p5), convert(p20, p5, upper(p2) == 'V'), clear(p13))
+ROW(zlaed7, 22, noResult, last, scalars(p1, p2, p3, p4, p5, p6, p9),
+    convert(p11, p1), convert(p13, p1 + 2), convert(p14, laed7Tree),
     convert(p15, laed7Tree), convert(p16, laed7Tree), convert(p17, 2 * laed7Tree), convert(p21, 4 * p1))
-ROW(zlaed8, 21, noResult, last, convert(p16, p2), convert(p17, p2), convert(p19, 2 * p2), clear(p1), clear(p18))
-ROW(zlar1v, 21, noResult, none, convert(p17, 2), clear(p13), clear(p16))
-ROW(zlarrv, 25, noResult, last, convert(p7, p1), convert(p17, p1), convert(p18, p1), convert(p22, 2 * max(p8, 1)),
+ROW(zlaed8, 21, noResult, last, scalars(p2, p3, p5, p8, p12),
+    convert(p16, p2), convert(p17, p2), convert(p19, 2 * p2), clear(p1), clear(p18))
+ROW(zlar1v, 21, noResult, none, scalars(p1, p2, p3, p16), convert(p17, 2), clear(p13), clear(p16))
+ROW(zlarrv, 25, noResult, last, scalars(p1, p8, p9, p10, p21),
+    convert(p7, p1), convert(p17, p1), convert(p18, p1), convert(p22, 2 * max(p8, 1)),
     convert(p24, 7 * p1))
-ROW(zstedc, 13, noResult, last, query(lengths(p8, p10, p12), real(p7), real(p9), integer(p11)),
+ROW(zstedc, 13, noResult, last, scalars(p2, p6, p8, p10, p12),
+    query(lengths(p8, p10, p12), real(p7), real(p9), integer(p11)),
     convert(p11, max(p12, 1)), queryConvert(p11, 1))
 // ISUPPZ as for zheevr; the routine touches it only for JOBZ = 'V' and N > 0.
-ROW(zstegr, 20, noResult, last, query(lengths(p17, p19), real(p16), integer(p18)),
+ROW(zstegr, 20, noResult, last, scalars(p3, p8, p9, p14, p17, p19), query(lengths(p17, p19), real(p16), integer(p18)),
     widenOnly(p15, 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && infoValue >= 0),
     convert(p18, p19), queryConvert(p18, 1), clear(p11))
-ROW(zstein, 13, noResult, last, convert(p6, p1), convert(p7, p1), convert(p12, p4))
+ROW(zstein, 13, noResult, last, scalars(p1, p4, p9), convert(p6, p1), convert(p7, p1), convert(p12, p4))
 // ISUPPZ as for zstegr; a count query (NZC = -1) leaves M unset as well.
-ROW(zstemr, 21, noResult, last, query(lengths(p18, p20), real(p17), integer(p19)),
+ROW(zstemr, 21, noResult, last, scalars(p3, p8, p9, p13, p14, p18, p20),
+    query(lengths(p18, p20), real(p17), integer(p19)),
     widenOnly(p15, 2 * max(min(max(p10, 0), p3), 1),
               upper(p1) == 'V' && p3 > 0 && p14 != -1 && infoValue >= 0),
     convert(p19, p20), queryConvert(p19, 1), clear(p10), clear(p16))
