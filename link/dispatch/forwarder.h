@@ -45,12 +45,12 @@ __attribute__((always_inline)) inline int firstOutOfRange(Scalars<K...>, P... p)
 // With 64-bit integers, a call whose integer scalars do not all fit the CPU
 // library's 32-bit integers is refused: the error line, INFO set to minus the
 // position where the routine has INFO, nothing else touched, and false. Always
-// true with 32-bit integers.
+// true with 32-bit integers (wide false).
 template <const auto& R, class... P>
-__attribute__((always_inline)) inline bool scalarsAccepted(P... p) {
+__attribute__((always_inline)) inline bool scalarsAccepted(bool wide, P... p) {
   using RowType = std::remove_cvref_t<decltype(R)>;
   if constexpr (RowType::hasScalars) {
-    if (dispatchState.ilp64 != 0) {
+    if (wide) {
       int position = firstOutOfRange(typename RowType::ScalarsPart{}, p...);
       if (position != 0) [[unlikely]] {
         void* info = nullptr;
@@ -110,7 +110,7 @@ __attribute__((always_inline)) inline auto callAround(EntryOf<R, P...> call, boo
 // known: the conversions around the call and nothing else.
 template <const auto& R, class... P>
 __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardWide(P... p) {
-  if (!scalarsAccepted<R>(p...)) return typename RowOf<R>::CpuReturn();
+  if (!scalarsAccepted<R>(true, p...)) return typename RowOf<R>::CpuReturn();
   auto call = reinterpret_cast<EntryOf<R, P...>>(symbolSlot<R>.load(std::memory_order_relaxed));
   return callAround<R>(call, false, true, p...);
 }
@@ -135,7 +135,7 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardFull(P... p) {
   DispatchState& s = dispatchState;
   const bool verbose = s.verbose != 0;
   if (verbose) logCallLine(nameOf<R>.text);
-  if (!scalarsAccepted<R>(p...)) return CpuReturn();
+  if (!scalarsAccepted<R>(s.ilp64 != 0, p...)) return CpuReturn();
   if (!loadCpuLibrary()) return CpuReturn();
   if (verbose) logIssuing("CPU", "no GPU function available");
   auto call = reinterpret_cast<EntryOf<R, P...>>(resolveSymbol(symbolSlot<R>, nameOf<R>.text));

@@ -299,7 +299,7 @@ __attribute__((noinline)) void dispatchFull(P... p) {
     void* const args[] = {p...};
     logCallLine<R, Params>(args, gpuArguments);
   }
-  if (!rows::scalarsAccepted<R>(p...)) return;
+  if (!rows::scalarsAccepted<R>(s.ilp64 != 0, p...)) return;
 
   if constexpr (RowType::family == Family::gemv) {
     IssueReason reason = s.gpuUnavailable ? issueGpuUnavailable : issueExcludedByUser;
