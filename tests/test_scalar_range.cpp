@@ -91,7 +91,8 @@ std::vector<Arg> with(std::vector<Arg> args, int position, int64_t value) {
 std::string dump(const Buffers& buffers) {
   std::string text;
   for (size_t k = 0; k < buffers.size(); ++k) {
-    text += "p" + std::to_string(k + 1);
+    text += 'p';
+    text += std::to_string(k + 1);
     char hex[4];
     for (unsigned char b : buffers[k]) {
       std::snprintf(hex, sizeof hex, " %02x", b);
