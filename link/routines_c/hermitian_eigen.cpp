@@ -3,6 +3,7 @@
 // tridiagonal and standard form, the tridiagonal eigensolvers that accumulate
 // complex eigenvectors, and the divide-and-conquer merge step.
 #include "link/dispatch/rows.h"
+#include "link/dispatch/shared_rows.h"
 
 // Rows are laid out as tables.
 // clang-format off
@@ -12,10 +13,6 @@ TOLM_PRECISION(float)
 namespace {
 // claed7: N times the depth of the merge tree.
 constexpr auto treeEntries = p1 * floorLog2(p1);
-// ISUPPZ is written only on the path that computes all eigenvalues: N = 1,
-// RANGE A, or RANGE I from 1 to N; the other ranges leave it alone.
-constexpr auto heevrSupport = upper(p1) == 'V' && p4 > 0 &&
-    (p4 == 1 || upper(p2) == 'A' || (upper(p2) == 'I' && p9 == 1 && p10 == p4)) && infoValue >= 0;
 }  // namespace
 
 ROW(chbev, 12, noResult, last, scalars(p3, p4, p6, p9))
@@ -39,7 +36,7 @@ ROW(cheev, 10, noResult, last, scalars(p3, p5, p8), query(p8, real(p7), real(p9)
 // rejected argument leaves unset.
 ROW(cheevr, 23, noResult, last, scalars(p4, p6, p9, p10, p15, p18, p20, p22),
     query(lengths(p18, p20, p22), real(p17), real(p19), integer(p21)),
-    widenOnly(p16, 2 * max(min(max(p12, 0), p4), 1), heevrSupport),
+    widenOnly(p16, 2 * max(min(max(p12, 0), p4), 1), evrSupportWritten),
     convert(p21, max(p22, 1)), queryConvert(p21, 1), clear(p12))
 // RWORK and IWORK hold 7*N and 5*N elements; IFAIL is used only when JOBZ is V.
 ROW(cheevx, 21, noResult, last, scalars(p4, p6, p9, p10, p15, p17),

@@ -2,6 +2,7 @@
 // routines: LU factorizations, their solves, inverse and condition estimate,
 // the band and expert drivers, equilibration and row interchanges.
 #include "link/dispatch/rows.h"
+#include "link/dispatch/shared_rows.h"
 
 // Rows are laid out as tables.
 // clang-format off
@@ -28,5 +29,4 @@ ROW(cgttrf, 7, noResult, last, scalars(p1), convert(p6, p1))
 ROW(cgtts2, 10, noResult, none, scalars(p1, p2, p3, p10), convert(p8, p2))
 // IPIV holds K1+(K2-K1)*abs(INCX) elements (K2*abs(INCX) would run past it);
 // an INCX of 0 uses none.
-ROW(claswp, 7, noResult, none, scalars(p1, p3, p4, p5, p7),
-    convert(p6, p4 + (p5 - p4) * abs(p7), p7 != 0 && p1 > 0 && p5 >= p4))
+ROW(claswp, 7, noResult, none, scalars(p1, p3, p4, p5, p7), laswpPivots)

@@ -1,6 +1,7 @@
 // Double-precision linear equations with general, band and tridiagonal
 // matrices: drivers, factorizations, solves, refinement and their auxiliaries.
 #include "link/dispatch/rows.h"
+#include "link/dispatch/shared_rows.h"
 
 // Rows are laid out as tables.
 // clang-format off
@@ -42,7 +43,6 @@ ROW(dgtrfs, 20, noResult, last, scalars(p2, p3, p13, p15), convert(p11, p2), con
 ROW(dgetc2, 6, noResult, last, scalars(p1, p3), convert(p4, p1), convert(p5, p1))
 ROW(dgesc2, 7, noResult, none, scalars(p1, p3), convert(p5, p1), convert(p6, p1))
 ROW(dlatdf, 9, noResult, none, scalars(p1, p2, p4), convert(p8, p2), convert(p9, p2))
-ROW(dlaswp, 7, noResult, none, scalars(p1, p3, p4, p5, p7),
-    convert(p6, p4 + (p5 - p4) * abs(p7), p7 != 0 && p1 > 0 && p5 >= p4))
+ROW(dlaswp, 7, noResult, none, scalars(p1, p3, p4, p5, p7), laswpPivots)
 ROW(dlacn2, 7, noResult, none, scalars(p1, p6), convert(p7, 3), clear(p6))
 ROW(dlacon, 6, noResult, none, scalars(p1, p6), clear(p6))

@@ -2,6 +2,7 @@
 // reduction, bidiagonal SVD, one-sided Jacobi and the divide and conquer
 // kernels of the SVD and of the least squares solver built on it.
 #include "link/dispatch/rows.h"
+#include "link/dispatch/shared_rows.h"
 
 // Rows are laid out as tables.
 // clang-format off
@@ -30,10 +31,8 @@ ROW(dgejsv, 19, noResult, last, scalars(p7, p8, p10, p13, p15, p17),
 ROW(dgebrd, 11, noResult, last, scalars(p1, p2, p4, p10), query(p10, real(p9)))
 ROW(dorgbr, 10, noResult, last, scalars(p2, p3, p4, p6, p9), query(p9, real(p8)))
 ROW(dormbr, 14, noResult, last, scalars(p4, p5, p6, p8, p11, p13), query(p13, real(p12)))
-// IQ is used only for COMPQ P: a problem that fits one leaf of 25 writes
-// IQ(1..N) when N > 1, a larger one its published N*(3 + 3*INT(log2(N/26))).
 ROW(dbdsdc, 14, noResult, last, scalars(p3, p7, p9),
-    convert(p11, when(p3 <= 25, p3, 3 * p3 * (floorLog2(p3 / 26) + 1)), upper(p2) == 'P' && p3 > 1),
+    bdsdcIq,
     convert(p13, 8 * p3))
 ROW(dgsvj0, 17, noResult, last, scalars(p2, p3, p5, p8, p10, p14, p16), query(p16, real(p15)))
 ROW(dgsvj1, 18, noResult, last, scalars(p2, p3, p4, p6, p9, p11, p15, p17), query(p17, real(p16)))

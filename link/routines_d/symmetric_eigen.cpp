@@ -1,22 +1,12 @@
 // Double-precision symmetric eigenvalue drivers, the reductions to
 // tridiagonal and standard form and the orthogonal matrices of the reduction.
 #include "link/dispatch/rows.h"
+#include "link/dispatch/shared_rows.h"
 
 // Rows are laid out as tables.
 // clang-format off
 
 TOLM_PRECISION(double)
-
-namespace {
-// ISUPPZ is written only on the path that computes all eigenvalues: N = 1,
-// RANGE A, or RANGE I from 1 to N; the other ranges leave it alone.
-constexpr auto syevrSupport = upper(p1) == 'V' && p4 > 0 &&
-    (p4 == 1 || upper(p2) == 'A' || (upper(p2) == 'I' && p9 == 1 && p10 == p4)) && infoValue >= 0;
-// ISUPPZ is written only on the path that computes all eigenvalues: N = 1,
-// RANGE A, or RANGE I from 1 to N; the other ranges leave it alone.
-constexpr auto stevrSupport = upper(p1) == 'V' && p3 > 0 &&
-    (p3 == 1 || upper(p2) == 'A' || (upper(p2) == 'I' && p8 == 1 && p9 == p3)) && infoValue >= 0;
-}  // namespace
 
 ROW(dlatrd, 9, noResult, none, scalars(p2, p3, p5, p9))
 
@@ -56,10 +46,10 @@ ROW(dsbgvd, 17, noResult, last, scalars(p3, p4, p5, p7, p9, p12, p14, p16),
 // argument returns before M is set.
 ROW(dsyevr, 21, noResult, last, scalars(p4, p6, p9, p10, p15, p18, p20),
     query(lengths(p18, p20), real(p17), integer(p19)),
-    widenOnly(p16, 2 * max(min(max(p12, 0), p4), 1), syevrSupport),
+    widenOnly(p16, 2 * max(min(max(p12, 0), p4), 1), evrSupportWritten),
     convert(p19, max(p20, 1)), queryConvert(p19, 1), clear(p12))
 ROW(dstevr, 20, noResult, last, scalars(p3, p8, p9, p14, p17, p19), query(lengths(p17, p19), real(p16), integer(p18)),
-    widenOnly(p15, 2 * max(min(max(p11, 0), p3), 1), stevrSupport),
+    widenOnly(p15, 2 * max(min(max(p11, 0), p3), 1), stevrSupportWritten),
     convert(p18, max(p19, 1)), queryConvert(p18, 1), clear(p11))
 // IWORK of dsyevx and dsygvx holds 5*N elements: with N = 0 there is no
 // IWORK(1) to print.

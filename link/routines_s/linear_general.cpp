@@ -1,6 +1,7 @@
 // Single-precision real linear systems with general, band and tridiagonal
 // matrices.
 #include "link/dispatch/rows.h"
+#include "link/dispatch/shared_rows.h"
 
 // Rows are laid out as tables.
 // clang-format off
@@ -43,6 +44,5 @@ ROW(sgttrf, 7, noResult, last, scalars(p1), convert(p6, p1))
 ROW(sgttrs, 11, noResult, last, scalars(p2, p3, p10), convert(p8, p2))
 ROW(sgtts2, 10, noResult, none, scalars(p1, p2, p3, p10), convert(p8, p2))
 // K2*|INCX| pivots, but never past IPIV's K1 + (K2 - K1)*|INCX| elements.
-ROW(slaswp, 7, noResult, none, scalars(p1, p3, p4, p5, p7),
-    convert(p6, p4 + (p5 - p4) * abs(p7), p7 != 0 && p1 > 0 && p5 >= p4))
+ROW(slaswp, 7, noResult, none, scalars(p1, p3, p4, p5, p7), laswpPivots)
 ROW(slatdf, 9, noResult, none, scalars(p1, p2, p4), convert(p8, p2), convert(p9, p2))

@@ -1,6 +1,7 @@
 // Single-precision real singular value decomposition, bidiagonal reduction
 // and the bidiagonal divide-and-conquer kernels.
 #include "link/dispatch/rows.h"
+#include "link/dispatch/shared_rows.h"
 
 // Rows are laid out as tables.
 // clang-format off
@@ -27,10 +28,8 @@ ROW(sbdsqr, 15, noResult, last, scalars(p2, p3, p4, p5, p9, p11, p13))
 ROW(slasdq, 16, noResult, last, scalars(p2, p3, p4, p5, p6, p10, p12, p14))
 ROW(sgbbrd, 18, noResult, last, scalars(p2, p3, p4, p5, p6, p8, p12, p14, p16))
 
-// IQ is used only for COMPQ P: a problem that fits one leaf of 25 writes
-// IQ(1..N) when N > 1, a larger one its published N*(3 + 3*INT(log2(N/26))).
 ROW(sbdsdc, 14, noResult, last, scalars(p3, p7, p9),
-    convert(p11, when(p3 <= 25, p3, 3 * p3 * (floorLog2(p3 / 26) + 1)), upper(p2) == 'P' && p3 > 1),
+    bdsdcIq,
     convert(p13, 8 * p3))
 ROW(sgebrd, 11, noResult, last, scalars(p1, p2, p4, p10), query(p10, real(p9)))
 // IWORK holds M + 3*N elements, 8*min(M, N) in sgesdd: none to print when

@@ -1,22 +1,12 @@
 // Single-precision real symmetric eigenproblem drivers and the reductions
 // under them.
 #include "link/dispatch/rows.h"
+#include "link/dispatch/shared_rows.h"
 
 // Rows are laid out as tables.
 // clang-format off
 
 TOLM_PRECISION(float)
-
-namespace {
-// ISUPPZ is written only on the path that computes all eigenvalues: N = 1,
-// RANGE A, or RANGE I from 1 to N; the other ranges leave it alone.
-constexpr auto syevrSupport = upper(p1) == 'V' && p4 > 0 &&
-    (p4 == 1 || upper(p2) == 'A' || (upper(p2) == 'I' && p9 == 1 && p10 == p4)) && infoValue >= 0;
-// ISUPPZ is written only on the path that computes all eigenvalues: N = 1,
-// RANGE A, or RANGE I from 1 to N; the other ranges leave it alone.
-constexpr auto stevrSupport = upper(p1) == 'V' && p3 > 0 &&
-    (p3 == 1 || upper(p2) == 'A' || (upper(p2) == 'I' && p8 == 1 && p9 == p3)) && infoValue >= 0;
-}  // namespace
 
 ROW(slatrd, 9, noResult, none, scalars(p2, p3, p5, p9))
 
@@ -55,7 +45,7 @@ ROW(sstevd, 11, noResult, last, scalars(p2, p6, p8, p10),
 // ISUPPZ is output only and sized by M as returned; a workspace query or a
 // rejected argument returns before M is set.
 ROW(sstevr, 20, noResult, last, scalars(p3, p8, p9, p14, p17, p19), query(lengths(p17, p19), real(p16), integer(p18)),
-    widenOnly(p15, 2 * max(min(max(p11, 0), p3), 1), stevrSupport),
+    widenOnly(p15, 2 * max(min(max(p11, 0), p3), 1), stevrSupportWritten),
     convert(p18, max(p19, 1)), queryConvert(p18, 1), clear(p11))
 ROW(sstevx, 18, noResult, last, scalars(p3, p8, p9, p14), convert(p17, p3, upper(p1) == 'V'), clear(p11))
 ROW(ssyev, 9, noResult, last, scalars(p3, p5, p8), query(p8, real(p7)))
@@ -63,7 +53,7 @@ ROW(ssyevd, 11, noResult, last, scalars(p3, p5, p8, p10),
     query(lengths(p8, p10), real(p7), integer(p9)), convert(p9, max(p10, 1)), queryConvert(p9, 1))
 ROW(ssyevr, 21, noResult, last, scalars(p4, p6, p9, p10, p15, p18, p20),
     query(lengths(p18, p20), real(p17), integer(p19)),
-    widenOnly(p16, 2 * max(min(max(p12, 0), p4), 1), syevrSupport),
+    widenOnly(p16, 2 * max(min(max(p12, 0), p4), 1), evrSupportWritten),
     convert(p19, max(p20, 1)), queryConvert(p19, 1), clear(p12))
 // IWORK holds 5*N elements: none to print when N is 0 or less.
 ROW(ssyevx, 20, noResult, last, scalars(p4, p6, p9, p10, p15, p17), query(p17, real(p16), integer(p18, p4 > 0)),

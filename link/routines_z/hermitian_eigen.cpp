@@ -1,6 +1,7 @@
 // Double-complex Hermitian eigenproblems: drivers, reductions and the
 // tridiagonal eigensolvers with their kernels.
 #include "link/dispatch/rows.h"
+#include "link/dispatch/shared_rows.h"
 
 // Rows are laid out as tables.
 // clang-format off
@@ -10,10 +11,6 @@ TOLM_PRECISION(double)
 namespace {
 // zlaed7: the merge-tree arrays hold N*lg(N) entries.
 constexpr auto laed7Tree = p1 * floorLog2(p1);
-// ISUPPZ is written only on the path that computes all eigenvalues: N = 1,
-// RANGE A, or RANGE I from 1 to N; the other ranges leave it alone.
-constexpr auto heevrSupport = upper(p1) == 'V' && p4 > 0 &&
-    (p4 == 1 || upper(p2) == 'A' || (upper(p2) == 'I' && p9 == 1 && p10 == p4)) && infoValue >= 0;
 }  // namespace
 
 ROW(zlacrm, 9, noResult, none, scalars(p1, p2, p4, p6, p8))
@@ -57,7 +54,7 @@ ROW(zheevd, 13, noResult, last, scalars(p3, p5, p8, p10, p12),
 // argument leaves M unset.
 ROW(zheevr, 23, noResult, last, scalars(p4, p6, p9, p10, p15, p18, p20, p22),
     query(lengths(p18, p20, p22), real(p17), real(p19), integer(p21)),
-    widenOnly(p16, 2 * max(min(max(p12, 0), p4), 1), heevrSupport),
+    widenOnly(p16, 2 * max(min(max(p12, 0), p4), 1), evrSupportWritten),
     convert(p21, max(p22, 1)), queryConvert(p21, 1), clear(p12))
 // RWORK and IWORK hold 7*N and 5*N elements.
 ROW(zheevx, 21, noResult, last, scalars(p4, p6, p9, p10, p15, p17),

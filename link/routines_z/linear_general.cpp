@@ -1,5 +1,6 @@
 // Double-complex general, band and tridiagonal linear systems.
 #include "link/dispatch/rows.h"
+#include "link/dispatch/shared_rows.h"
 
 // Rows are laid out as tables.
 // clang-format off
@@ -43,5 +44,4 @@ ROW(zgttrs, 11, noResult, last, scalars(p2, p3, p10), convert(p8, p2))
 ROW(zgtts2, 10, noResult, none, scalars(p1, p2, p3, p10), convert(p8, p2))
 // IPIV holds K1+(K2-K1)*|INCX| elements, the last one the routine reaches for
 // either sign of INCX; with INCX = 0 or K2 < K1 it does not read IPIV at all.
-ROW(zlaswp, 7, noResult, none, scalars(p1, p3, p4, p5, p7),
-    convert(p6, p4 + (p5 - p4) * abs(p7), p7 != 0 && p1 > 0 && p5 >= p4))
+ROW(zlaswp, 7, noResult, none, scalars(p1, p3, p4, p5, p7), laswpPivots)

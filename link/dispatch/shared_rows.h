@@ -1,0 +1,31 @@
+// Parts that the rows of several precisions share, where the routines of the
+// four precisions take their integer arguments at the same positions.
+#pragma once
+
+#include "link/dispatch/row_language.h"
+
+namespace tolm::rows {
+
+// ISUPPZ of ?syevr and ?heevr: written only on the path that computes all
+// eigenvalues (N = 1, RANGE A, or RANGE I from 1 to N) with JOBZ V; the other
+// ranges go through bisection, which leaves it alone.
+inline constexpr auto evrSupportWritten =
+    upper(p1) == 'V' && p4 > 0 &&
+    (p4 == 1 || upper(p2) == 'A' || (upper(p2) == 'I' && p9 == 1 && p10 == p4)) && infoValue >= 0;
+
+// The same for ?stevr, whose N, IL and IU come one position earlier.
+inline constexpr auto stevrSupportWritten =
+    upper(p1) == 'V' && p3 > 0 &&
+    (p3 == 1 || upper(p2) == 'A' || (upper(p2) == 'I' && p8 == 1 && p9 == p3)) && infoValue >= 0;
+
+// IPIV of ?laswp: K1 + (K2 - K1)*|INCX| elements, read only when there are
+// columns and rows to swap.
+inline constexpr auto laswpPivots = convert(p6, p4 + (p5 - p4) * abs(p7), p7 != 0 && p1 > 0 && p5 >= p4);
+
+// IQ of ?bdsdc, used only for COMPQ P: a problem that fits one leaf of 25
+// writes IQ(1..N) when N > 1, a larger one its published
+// N*(3 + 3*INT(log2(N/26))).
+inline constexpr auto bdsdcIq =
+    convert(p11, when(p3 <= 25, p3, 3 * p3 * (floorLog2(p3 / 26) + 1)), upper(p2) == 'P' && p3 > 1);
+
+}  // namespace tolm::rows
