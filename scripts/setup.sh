@@ -2,7 +2,8 @@
 # Installs what the build and the tests need, when it is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ gfortran clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
-          liblapack-dev libblas-dev liblapack3 libblas3 liblapacke-dev valgrind binutils)
+          liblapack-dev libblas-dev liblapack3 libblas3 liblapacke-dev valgrind binutils
+          liblapack64-3 libblas64-3 liblapack-test libblas-test liblapack64-test libblas64-test)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -2,8 +2,9 @@
 # Builds everything and runs every test: the main build, a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer, a ThreadSanitizer run of
 # the concurrent start-up, a bounded fuzzing run of the crossover list
-# parser, and the build with the CUDA toolkit's libraries as needed
-# libraries of libtolm_core.
+# parser, the build with the CUDA toolkit's libraries as needed libraries of
+# libtolm_core, and the reference LAPACK and BLAS test programs run directly
+# and through the library in three modes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -63,4 +64,7 @@ C
 else
   echo "no CUDA toolkit in /usr/local/cuda: skipped"
 fi
+echo "== the reference LAPACK and BLAS test programs through the library"
+"$root/tests/reference/run_programs.sh" "$root/build/lib" "$root/build/lib/libtolm_gfortran_complex.so" \
+  "$root/build/reference"
 echo "all tests passed"
