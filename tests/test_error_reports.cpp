@@ -46,13 +46,17 @@ struct Report {
 };
 Report report;
 
+// Whether the handler stands for one of a program with 64-bit integers,
+// which reads INFO whole, or with 32-bit integers, which reads 32 bits.
+bool wideHandler = false;
+
 }  // namespace
 
-// The application's handler, with 64-bit integers: it reads INFO whole.
-extern "C" __attribute__((visibility("default"))) void xerbla_(const char* name, const int64_t* info, size_t length) {
+// The application's handler.
+extern "C" __attribute__((visibility("default"))) void xerbla_(const char* name, const void* info, size_t length) {
   report.name.assign(name, length);
   report.length = length;
-  report.info = *info;
+  report.info = wideHandler ? *static_cast<const int64_t*>(info) : *static_cast<const int32_t*>(info);
   ++report.calls;
 }
 
@@ -115,11 +119,11 @@ void expectSameReport(Case<Int> call, const char* routine) {
       Routines r = ours ? Routines{RTLD_DEFAULT, RTLD_DEFAULT}
                         : Routines{systemLibrary(wide ? "liblapack64.so.3" : "liblapack.so.3"),
                                    systemLibrary(wide ? "libblas64.so.3" : "libblas.so.3")};
+      wideHandler = wide;
       int64_t info = call(r);
-      // A 32-bit system library hands over a 32-bit INFO: its lower half.
-      long long handlerInfo = wide ? report.info : static_cast<int32_t>(report.info);
       std::printf("handler called %d times: '%s' (%zu), INFO %lld; routine INFO %lld\n", report.calls,
-                  report.name.c_str(), report.length, handlerInfo, static_cast<long long>(info));
+                  report.name.c_str(), report.length, static_cast<long long>(report.info),
+                  static_cast<long long>(info));
       return 0;
     });
   };
