@@ -21,12 +21,23 @@ set -euo pipefail
 system_lib=/usr/lib/x86_64-linux-gnu
 time_limit=${REFERENCE_TIME_LIMIT:-300}
 
-# The verdict of one run: the lines that say what passed, what failed and
-# which tests failed. The values of failing test ratios are left out: the
-# line names the test.
+# The verdict of one run of a program in a mode (verdict MODE NAME DIR): the
+# lines that say what passed, what failed and which tests failed, from the
+# output and from a summary file the program wrote. The values of failing test
+# ratios are left out: the line names the test.
+#
+# The generalized balancing programs print no verdict of their own, only
+# measurements besides their failures: the largest error among their examples
+# and which example it was. The 64-bit reference build computes those
+# differently from the 32-bit one (its xGGBAL raises the scaling factor 10 to
+# an integer power through the run-time library's 64-bit power function, the
+# 32-bit build through the compiler's), and 64-bit callers of this library are
+# served by the 32-bit build: in the ilp64 mode those two lines are left out.
 verdict() {
-  cat "$@" | grep -v '^tolm ' |
+  local mode=$1 name=$2 dir=$3
+  (cd "$dir" && cat output $(ls | grep -vxE 'input|output|status|milliseconds|verdict')) | grep -v '^tolm ' |
     grep -iE 'pass|fail|illegal|info|error|xerbla|tests run|calls|test *\(|result|ratio|example|end of tests' |
+    if [[ $mode == ilp64 && $name == eig-?-?gba[lk] ]]; then grep -v 'largest'; else cat; fi |
     sed -E '/test *\(|result|ratio/ s/[-+]?[0-9]*\.[0-9]+([EeDd]?[-+]?[0-9]+)?/#/g; s/[[:space:]]+$//'
 }
 
@@ -45,10 +56,6 @@ if [[ ${1:-} == --run-one ]]; then
     timeout -k 10 "$time_limit" "$program" <input >output 2>&1 || code=$?
   echo "$code" >status
   echo $((($(date +%s%N) - start) / 1000000)) >milliseconds
-  # The level 2 and 3 BLAS programs write their summary to a file named in
-  # their input.
-  extra=$(ls | grep -vxE 'input|output|status|milliseconds' || true)
-  verdict output $extra >verdict || true
   exit 0
 fi
 
@@ -154,6 +161,8 @@ for mode in "${modes[@]}"; do
   failures=0 passed=0 failed=0
   for name in "${names[@]}"; do
     direct=$out/$mode/direct/$name library=$out/$mode/library/$name
+    verdict "$mode" "$name" "$direct" >"$direct/verdict" || true
+    verdict "$mode" "$name" "$library" >"$library/verdict" || true
     problem=""
     if [[ $(cat "$direct/status") != 0 ]]; then
       problem="the direct run ended with status $(cat "$direct/status")"
