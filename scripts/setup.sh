@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ gfortran clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
           liblapack-dev libblas-dev liblapack3 libblas3 liblapacke-dev liblapack64-3 libblas64-3
-          liblapack64-dev liblapack-doc valgrind binutils)
+          liblapack64-dev liblapack-doc valgrind binutils liblapack-test libblas-test liblapack64-test
+          libblas64-test)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -2,9 +2,10 @@
 # Builds everything and runs every test: the main build, the Release build, a
 # build with AddressSanitizer and UndefinedBehaviorSanitizer, a
 # ThreadSanitizer run of the concurrent start-up (with threads and forks
-# inside it), a bounded fuzzing run of the crossover list parser, and the
-# build with the CUDA toolkit's libraries as needed libraries of
-# libtolm_core. Every build here treats warnings as errors.
+# inside it), a bounded fuzzing run of the crossover list parser, the build
+# with the CUDA toolkit's libraries as needed libraries of libtolm_core, and
+# the reference LAPACK and BLAS test programs run directly and through the
+# library in three modes. Every build here treats warnings as errors.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -70,4 +71,7 @@ C
 else
   echo "no CUDA toolkit in /usr/local/cuda: skipped"
 fi
+echo "== the reference LAPACK and BLAS test programs through the library"
+"$root/tests/reference/run_programs.sh" "$root/build/lib" "$root/build/lib/libtolm_gfortran_complex.so" \
+  "$root/build/reference"
 echo "all tests passed"

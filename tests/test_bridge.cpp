@@ -4,6 +4,8 @@
 // this program is the reference.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -144,6 +146,30 @@ TEST(Bridge, IlaenvLogsItsThreeLines) {
   EXPECT_EQ(r.output.substr(0, r.output.find("--\n")),
             "tolm info:  ilaenv ()\ntolm info:  CPU library is lapackcpu.so\n"
             "tolm info:  issuing to CPU (no GPU function available)\ntolm info:  done\n");
+}
+
+// A Fortran caller's NAME and OPTS are literals without a NUL: the bridge
+// reads no further than a routine name's or its options' longest length.
+// Here OPTS runs up to a page that cannot be read.
+TEST(Bridge, IlaenvAndIparmqReadNoFurtherThanTheLongestOptions) {
+  auto r = runChild({}, [] {
+    size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED || mprotect(static_cast<char*>(pages) + page, page, PROT_NONE) != 0) return 2;
+    char* opts = static_cast<char*>(pages) + page - 40;
+    std::memset(opts, 'N', 40);
+    int ispec = 1, n = 100, m1 = -1;
+    int64_t ours = entry<IntResult7>("ilaenv_")(&ispec, "DGETRF", opts, &n, &n, &m1, &m1);
+    int ihi = 200, lwork = 1000, ilo = 1;
+    ispec = 12;
+    int64_t oursIparmq = entry<IntResult7>("iparmq_")(&ispec, "DHSEQR", opts, &ihi, &ilo, &ihi, &lwork);
+    ispec = 1;
+    bool same = ours == ilaenv_(&ispec, "DGETRF", "NN", &n, &n, &m1, &m1, 6, 2);
+    ispec = 12;
+    same = same && oursIparmq == iparmq_(&ispec, "DHSEQR", "NN", &ihi, &ilo, &ihi, &lwork, 6, 2);
+    return same ? 0 : 1;
+  });
+  EXPECT_EQ(r.status, 0) << r.output;
 }
 
 TEST(Bridge, ErrorReportersBehaveAsTheSystemOnes) {
