@@ -337,8 +337,12 @@ TEST(RowScalars, AreTheIntegerScalarsTheManPageSaysTheRoutineReads) {
     int hiddenLength = row.name == "xerbla" ? 1 : 0;  // the name's length, passed by value
     ASSERT_EQ(row.count, static_cast<int>(page->second.size()) + offset + hiddenLength);
     auto prototype = prototypes.find(row.name);
-    EXPECT_EQ(row.scalars,
-              readScalars(page->second, row, prototype == prototypes.end() ? nullptr : &prototype->second));
+    auto expected = readScalars(page->second, row, prototype == prototypes.end() ? nullptr : &prototype->second);
+    // K and L of ?tgsja come from ?ggsvp3 and the routine never checks them:
+    // LAPACK's own error-exit tests pass them unset beside the illegal
+    // argument they expect reported, so they are left unchecked here too.
+    if (row.name.substr(1) == "tgsja") std::erase_if(expected, [](int k) { return k == 7 || k == 8; });
+    EXPECT_EQ(row.scalars, expected);
     withScalars += row.scalars.empty() ? 0 : 1;
   }
   EXPECT_GT(documented, 1500);

@@ -17,7 +17,7 @@ ROW(ctgex2, 13, noResult, last, scalars(p3, p5, p7, p9, p11, p12))
 ROW(ctrexc, 9, noResult, last, scalars(p2, p4, p6, p7, p8))
 ROW(ctrsyl, 13, noResult, last, scalars(p3, p4, p5, p7, p9, p11))
 ROW(ctgexc, 14, noResult, last, scalars(p3, p5, p7, p9, p11, p12), clear(p12), clear(p13))
-ROW(ctgsja, 25, noResult, last, scalars(p4, p5, p6, p7, p8, p10, p12, p18, p20, p22), clear(p24))
+ROW(ctgsja, 25, noResult, last, scalars(p4, p5, p6, p10, p12, p18, p20, p22), clear(p24))
 
 // RWORK holds N elements; BWORK N elements, used only when sorting.
 ROW(cgeesx, 18, noResult, last, scalars(p5, p7, p11, p15),

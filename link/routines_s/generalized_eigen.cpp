@@ -40,7 +40,7 @@ ROW(stgexc, 16, noResult, last, scalars(p3, p5, p7, p9, p11, p12, p13, p15),
 ROW(stgsen, 25, noResult, last, scalars(p1, p5, p7, p9, p14, p16, p22, p24),
     query(lengths(p22, p24), real(p21), integer(p23)), convert(p4, p5), queryConvert(p4, p5, p1 != 0),
     convert(p23, max(p24, 1)), queryConvert(p23, 1), clear(p17))
-ROW(stgsja, 25, noResult, last, scalars(p4, p5, p6, p7, p8, p10, p12, p18, p20, p22), clear(p24))
+ROW(stgsja, 25, noResult, last, scalars(p4, p5, p6, p10, p12, p18, p20, p22), clear(p24))
 // IWORK is not used for JOB E; SELECT (N elements) not for HOWMNY A.
 ROW(stgsna, 20, noResult, last, scalars(p4, p6, p8, p10, p12, p15, p18),
     query(p18, real(p17), integer(p19, upper(p1) != 'E')),

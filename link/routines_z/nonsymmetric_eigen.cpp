@@ -29,7 +29,7 @@ ROW(ztrsyl, 13, noResult, last, scalars(p3, p4, p5, p7, p9, p11))
 ROW(zgebal, 8, noResult, last, scalars(p2, p4), clear(p5), clear(p6))
 ROW(zggbal, 12, noResult, last, scalars(p2, p4, p6), clear(p7), clear(p8))
 ROW(ztgexc, 14, noResult, last, scalars(p3, p5, p7, p9, p11, p12), clear(p12), clear(p13))
-ROW(ztgsja, 25, noResult, last, scalars(p4, p5, p6, p7, p8, p10, p12, p18, p20, p22), clear(p24))
+ROW(ztgsja, 25, noResult, last, scalars(p4, p5, p6, p10, p12, p18, p20, p22), clear(p24))
 
 // RWORK holds N (zgees, zgeesx, zhgeqz), 2*N (zgeev, zgeevx), 3*N (zgegs) or
 // 8*N elements (zgegv, zgges, zggesx, zggev); BWORK holds N elements and is
