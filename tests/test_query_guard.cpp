@@ -101,9 +101,9 @@ struct Token {
 // An upper half that differs from the sign of the lower half.
 int64_t staleInteger(size_t i) { return static_cast<int64_t>(((0x4D000000ULL + i) << 32) | (0x00AB0000ULL + i)); }
 
-std::vector<Token> parse(const std::string& spec) {
+std::vector<Token> parse(const std::string& layout) {
   std::vector<Token> tokens;
-  std::istringstream in(spec);
+  std::istringstream in(layout);
   std::string word;
   while (in >> word) {
     Token t;
@@ -239,8 +239,8 @@ void* routine(Side side, const std::string& name) {
 
 // Makes the call with 64-bit integers and prints what it left behind. The
 // output is the same for the two sides exactly when they behaved alike.
-int runCall(const std::string& name, const std::string& spec, Side side) {
-  const std::vector<Token> tokens = parse(spec);
+int runCall(const std::string& name, const std::string& layout, Side side) {
+  const std::vector<Token> tokens = parse(layout);
   const Precision pr(name[0]);
   std::vector<Guarded> memory;
   memory.reserve(tokens.size());
@@ -346,9 +346,9 @@ enum class Expect { infoZero, stops, returns };
 
 // Runs the call on both sides and compares them; the reference must run
 // cleanly on the guarded arguments and do what the case expects of it.
-void compareWithReference(const std::string& name, const std::string& spec, Expect expect) {
-  ChildResult reference = runChild({}, [&] { return runCall(name, spec, Side::reference); });
-  ChildResult ours = runChild({{"TOLM_ILP64", "1"}}, [&] { return runCall(name, spec, Side::ours); });
+void compareWithReference(const std::string& name, const std::string& layout, Expect expect) {
+  ChildResult reference = runChild({}, [&] { return runCall(name, layout, Side::reference); });
+  ChildResult ours = runChild({{"TOLM_ILP64", "1"}}, [&] { return runCall(name, layout, Side::ours); });
 
   ASSERT_EQ(reference.status, 0) << name << ": the reference itself fails on these guarded arguments, "
                                  << statusText(reference.status) << "\n"
@@ -383,7 +383,7 @@ void compareWithReference(const std::string& name, const std::string& spec, Expe
 struct QueryRow {
   const char* names;  // the routine in each precision it serves
   const char* label;  // "" or what sets the row apart from another of the routine
-  const char* spec;
+  const char* layout;
   Expect expect = Expect::infoZero;
 };
 
@@ -461,11 +461,11 @@ const std::vector<QueryRow>& queryRows() {
 struct Instance {
   std::string name;  // routine
   std::string test;  // test name
-  std::string spec;
+  std::string layout;
   Expect expect;
 };
 
-void PrintTo(const Instance& c, std::ostream* os) { *os << c.name << " (" << c.spec << ")"; }
+void PrintTo(const Instance& c, std::ostream* os) { *os << c.name << " (" << c.layout << ")"; }
 
 // Each routine in each precision; a routine with more than one workspace
 // length is asked also through LWORK alone, with the other lengths those of
@@ -477,16 +477,16 @@ std::vector<Instance> queryInstances() {
     std::string name;
     while (names >> name) {
       std::string test = name + (row.label[0] != '\0' ? std::string("_") + row.label : "");
-      all.push_back({name, test, row.spec, row.expect});
-      std::string spec = row.spec;
-      size_t first = spec.find(" q ");
-      size_t next = spec.find(" q ", first + 1);
+      all.push_back({name, test, row.layout, row.expect});
+      std::string layout = row.layout;
+      size_t first = layout.find(" q ");
+      size_t next = layout.find(" q ", first + 1);
       if (next == std::string::npos) continue;
       while (next != std::string::npos) {
-        spec.replace(next + 1, 1, "100000");
-        next = spec.find(" q ", next + 1);
+        layout.replace(next + 1, 1, "100000");
+        next = layout.find(" q ", next + 1);
       }
-      all.push_back({name, test + "_lworkOnly", spec, row.expect});
+      all.push_back({name, test + "_lworkOnly", layout, row.expect});
     }
   }
   return all;
@@ -496,7 +496,7 @@ class WorkspaceQueries : public testing::TestWithParam<Instance> {};
 
 TEST_P(WorkspaceQueries, TouchOnlyWhatTheReferenceTouches) {
   const Instance& c = GetParam();
-  compareWithReference(c.name, c.spec, c.expect);
+  compareWithReference(c.name, c.layout, c.expect);
 }
 
 INSTANTIATE_TEST_SUITE_P(Guarded, WorkspaceQueries, testing::ValuesIn(queryInstances()),
@@ -531,7 +531,7 @@ TEST(WorkspaceQueryTable, CoversEveryRowWithAQueryAndAConversion) {
 struct CallRow {
   std::string names;
   std::string label;
-  std::string spec;
+  std::string layout;
   Expect expect;
 };
 
@@ -553,15 +553,15 @@ std::vector<CallRow> rangeRows(const char* names, const char* base) {
   };
   std::vector<CallRow> rows;
   for (const Range& r : ranges) {
-    std::string spec = base;
+    std::string layout = base;
     auto put = [&](const std::string& key, const std::string& value) {
-      spec.replace(spec.find(key), key.size(), value);
+      layout.replace(layout.find(key), key.size(), value);
     };
     put("JOBZ", r.jobz);
     put("RANGE", r.range);
     put("BOUNDS", r.bounds);
     put("ISUPPZ", r.isuppz);
-    rows.push_back({names, r.label, spec, Expect::infoZero});
+    rows.push_back({names, r.label, layout, Expect::infoZero});
   }
   return rows;
 }
@@ -615,7 +615,7 @@ std::vector<Instance> callInstances() {
   for (const CallRow& row : callRows()) {
     std::istringstream names(row.names);
     std::string name;
-    while (names >> name) all.push_back({name, name + "_" + row.label, row.spec, row.expect});
+    while (names >> name) all.push_back({name, name + "_" + row.label, row.layout, row.expect});
   }
   return all;
 }
@@ -624,7 +624,7 @@ class UntouchedArrays : public testing::TestWithParam<Instance> {};
 
 TEST_P(UntouchedArrays, ConvertOnlyWhatTheReferenceTouches) {
   const Instance& c = GetParam();
-  compareWithReference(c.name, c.spec, c.expect);
+  compareWithReference(c.name, c.layout, c.expect);
 }
 
 INSTANTIATE_TEST_SUITE_P(Guarded, UntouchedArrays, testing::ValuesIn(callInstances()),
@@ -635,12 +635,12 @@ INSTANTIATE_TEST_SUITE_P(Guarded, UntouchedArrays, testing::ValuesIn(callInstanc
 // finds no CPU routine to call: the caller gets the pivots back as passed.
 struct EarlyReturn {
   const char* name;
-  const char* spec;
+  const char* layout;
   size_t pivots;     // argument position of IPIV
   size_t arguments;  // INFO is the last
 };
 
-void PrintTo(const EarlyReturn& c, std::ostream* os) { *os << c.name << " (" << c.spec << ")"; }
+void PrintTo(const EarlyReturn& c, std::ostream* os) { *os << c.name << " (" << c.layout << ")"; }
 
 class EarlyReturns : public testing::TestWithParam<std::tuple<EarlyReturn, bool>> {};
 
@@ -648,7 +648,7 @@ TEST_P(EarlyReturns, RestoreTheCallersPivotsAndInfo) {
   auto [c, noLibrary] = GetParam();
   const std::string cpu = noLibrary ? "/nonexistent" : FAKE_CPU_PATH;
   ChildResult r =
-      runChild({{"TOLM_ILP64", "1"}, {"TOLM_CPU_LIB", cpu}}, [&] { return runCall(c.name, c.spec, Side::ours); });
+      runChild({{"TOLM_ILP64", "1"}, {"TOLM_CPU_LIB", cpu}}, [&] { return runCall(c.name, c.layout, Side::ours); });
   EXPECT_EQ(r.status, 0) << statusText(r.status) << "\n" << r.output;
   std::string pivots = "argument " + std::to_string(c.pivots) + " = 7 8 9\n";
   EXPECT_NE(r.output.find(pivots), std::string::npos) << c.name << " with the CPU library " << cpu << "\n" << r.output;
