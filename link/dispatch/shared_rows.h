@@ -28,4 +28,10 @@ inline constexpr auto laswpPivots = convert(p6, p4 + (p5 - p4) * abs(p7), p7 != 
 inline constexpr auto bdsdcIq =
     convert(p11, when(p3 <= 25, p3, 3 * p3 * (floorLog2(p3 / 26) + 1)), upper(p2) == 'P' && p3 > 1);
 
+// IWORK of ?gelsd outside a query: 3*MN*NLVL + 11*MN elements, NLVL the
+// levels of the divide-and-conquer tree over MN = min(M, N) with leaves of 25.
+inline constexpr auto gelsdMn = min(p1, p2);
+inline constexpr auto gelsdIwork =
+    max(3 * gelsdMn * when(gelsdMn <= 13, 0, floorLog2(gelsdMn / 26) + 1) + 11 * gelsdMn, 1);
+
 }  // namespace tolm::rows

@@ -2,6 +2,7 @@
 // pivoting), elementary reflectors and the least squares drivers by singular
 // value decomposition and divide and conquer with their solver kernels.
 #include "link/dispatch/rows.h"
+#include "link/dispatch/shared_rows.h"
 
 // Rows are laid out as tables.
 // clang-format off
@@ -9,9 +10,6 @@
 TOLM_PRECISION(float)
 
 namespace {
-// cgelsd: levels of the divide-and-conquer tree over min(M, N).
-constexpr auto mn = min(p1, p2);
-constexpr auto nlvl = when(mn <= 13, 0, floorLog2(mn / 26) + 1);
 // clalsa: levels of its computation tree, floorLog2(N / (SMLSIZ + 1)) + 1, which
 // only means something for SMLSIZ >= 0 and N >= 0.
 constexpr auto levels = floorLog2(p3 / (p2 + 1)) + 1;
@@ -35,7 +33,7 @@ ROW(cgelss, 14, noResult, last, scalars(p1, p2, p3, p5, p7, p12),
     query(p12, real(p11), real(p13, min(p1, p2) > 0)), clear(p10))
 // A workspace query passes a single IWORK element.
 ROW(cgelsd, 15, noResult, last, scalars(p1, p2, p3, p5, p7, p12), query(p12, real(p11), real(p13), integer(p14)),
-    convert(p14, max(3 * mn * nlvl + 11 * mn, 1)), queryConvert(p14, 1), clear(p10))
+    convert(p14, gelsdIwork), queryConvert(p14, 1), clear(p10))
 ROW(clalsd, 14, noResult, last, scalars(p2, p3, p4, p8), clear(p10))
 ROW(clalsa, 26, noResult, last, scalars(p1, p2, p3, p4, p6, p8, p10, p19), convert(p12, p3), convert(p17, p3),
     convert(p18, 2 * p19 * levels, levelsDefined), convert(p20, p19 * levels, levelsDefined),

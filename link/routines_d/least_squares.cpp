@@ -2,16 +2,12 @@
 // apply their orthogonal matrices, elementary reflectors and the linear least
 // squares drivers.
 #include "link/dispatch/rows.h"
+#include "link/dispatch/shared_rows.h"
 
 // Rows are laid out as tables.
 // clang-format off
 
 TOLM_PRECISION(double)
-
-namespace {
-constexpr auto mn = min(p1, p2);
-constexpr auto nlvl = when(mn <= 13, 0, floorLog2(mn / 26) + 1);
-}  // namespace
 
 ROW(dlarfg, 5, noResult, none, scalars(p1, p4))
 ROW(dlarfgp, 5, noResult, none, scalars(p1, p4))
@@ -46,7 +42,7 @@ ROW(dgels, 11, noResult, last, scalars(p2, p3, p4, p6, p8, p10), query(p10, real
 ROW(dgelss, 13, noResult, last, scalars(p1, p2, p3, p5, p7, p12), query(p12, real(p11)), clear(p10))
 // A workspace query passes a single IWORK element.
 ROW(dgelsd, 14, noResult, last, scalars(p1, p2, p3, p5, p7, p12), query(p12, real(p11), integer(p13)),
-    convert(p13, max(3 * mn * nlvl + 11 * mn, 1)), queryConvert(p13, 1), clear(p10))
+    convert(p13, gelsdIwork), queryConvert(p13, 1), clear(p10))
 ROW(dgelsy, 13, noResult, last, scalars(p1, p2, p3, p5, p7, p12), query(p12, real(p11)), convert(p8, p2), clear(p10))
 ROW(dgelsx, 12, noResult, last, convert(p8, p2), clear(p10))
 ROW(dgglse, 13, noResult, last, scalars(p1, p2, p3, p5, p7, p12), query(p12, real(p11)))

@@ -1,18 +1,12 @@
 // Single-precision real orthogonal factorizations, their orthogonal matrices
 // and reflectors, and the linear least-squares drivers.
 #include "link/dispatch/rows.h"
+#include "link/dispatch/shared_rows.h"
 
 // Rows are laid out as tables.
 // clang-format off
 
 TOLM_PRECISION(float)
-
-namespace {
-// sgelsd: levels of the divide-and-conquer tree over min(M, N), with
-// subproblems of size 25.
-constexpr auto mn = min(p1, p2);
-constexpr auto nlvl = when(mn <= 13, 0, floorLog2(mn / 26) + 1);
-}  // namespace
 
 ROW(slarfg, 5, noResult, none, scalars(p1, p4))
 ROW(slarfgp, 5, noResult, none, scalars(p1, p4))
@@ -48,7 +42,7 @@ ROW(sormr3, 13, noResult, last, scalars(p3, p4, p5, p6, p8, p11))
 ROW(sgelqf, 8, noResult, last, scalars(p1, p2, p4, p7), query(p7, real(p6)))
 // A workspace query may pass a single IWORK element to receive LIWORK.
 ROW(sgelsd, 14, noResult, last, scalars(p1, p2, p3, p5, p7, p12), query(p12, real(p11), integer(p13)),
-    convert(p13, max(3 * mn * nlvl + 11 * mn, 1)), queryConvert(p13, 1), clear(p10))
+    convert(p13, gelsdIwork), queryConvert(p13, 1), clear(p10))
 ROW(sgelss, 13, noResult, last, scalars(p1, p2, p3, p5, p7, p12), query(p12, real(p11)), clear(p10))
 ROW(sgelsx, 12, noResult, last, convert(p8, p2), clear(p10))
 ROW(sgelsy, 13, noResult, last, scalars(p1, p2, p3, p5, p7, p12), query(p12, real(p11)), convert(p8, p2), clear(p10))

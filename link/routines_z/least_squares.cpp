@@ -1,6 +1,7 @@
 // Double-complex linear least squares and the divide-and-conquer bidiagonal
 // solve behind zgelsd.
 #include "link/dispatch/rows.h"
+#include "link/dispatch/shared_rows.h"
 
 // Rows are laid out as tables.
 // clang-format off
@@ -8,10 +9,6 @@
 TOLM_PRECISION(double)
 
 namespace {
-// zgelsd: levels of the computation tree for subproblems of at most 25 rows;
-// none for min(M,N) <= 13, as the routine counts them when it sizes IWORK.
-constexpr auto gelsdMn = min(p1, p2);
-constexpr auto gelsdLevels = when(gelsdMn <= 13, 0, floorLog2(gelsdMn / 26) + 1);
 // zlalsa: levels of the tree over N (p3) with subproblems of SMLSIZ (p2) rows;
 // no level count (and no tree array converted) for a meaningless SMLSIZ or N.
 constexpr auto lalsaLevels = when(p2 + 1 > 0 && p3 >= 0, floorLog2(p3 / (p2 + 1)) + 1, 0);
@@ -22,7 +19,7 @@ ROW(zlalsd, 14, noResult, last, scalars(p2, p3, p4, p8), clear(p10))
 ROW(zgels, 11, noResult, last, scalars(p2, p3, p4, p6, p8, p10), query(p10, real(p9)))
 // A workspace query touches IWORK(1) alone.
 ROW(zgelsd, 15, noResult, last, scalars(p1, p2, p3, p5, p7, p12), query(p12, real(p11), real(p13), integer(p14)),
-    convert(p14, max(3 * gelsdMn * gelsdLevels + 11 * gelsdMn, 1)), queryConvert(p14, 1), clear(p10))
+    convert(p14, gelsdIwork), queryConvert(p14, 1), clear(p10))
 // RWORK holds 5*min(M,N) elements.
 ROW(zgelss, 14, noResult, last, scalars(p1, p2, p3, p5, p7, p12),
     query(p12, real(p11), real(p13, min(p1, p2) > 0)), clear(p10))
