@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
   std::string what = argv[1];
   viaLink = std::strcmp(argv[2], "link") == 0;
   long calls = std::strtol(argv[3], nullptr, 10);
-  library = dlopen(viaLink ? LINK_LIB : BRIDGE_LIB, RTLD_NOW | RTLD_LOCAL);
+  // The link library as an application linked to it has it: in the global scope.
+  library = dlopen(viaLink ? LINK_LIB : BRIDGE_LIB, RTLD_NOW | (viaLink ? RTLD_GLOBAL : RTLD_LOCAL));
   if (library == nullptr) return 2;
 
   // Every case makes one call before the counted ones: the library starts up.

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,6 +71,24 @@ TEST(LibraryFiles, LinkLibraryExportsFourNamesPerRoutine) {
       EXPECT_TRUE(std::binary_search(names.begin(), names.end(), n)) << n;
   }
   EXPECT_EQ(names.size() % 4, 0u);
+}
+
+TEST(LibraryFiles, EveryOtherNameIsTheBodyItself) {
+  // Address of every exported name; a call under any name enters the body
+  // directly, with no jump in between.
+  std::map<std::string, std::string> address;
+  std::istringstream in(run("nm -D --defined-only " LINK_LIB));
+  std::string value, type, name;
+  while (in >> value >> type >> name) address[name] = value;
+  size_t bodies = 0;
+  for (const auto& [n, a] : address) {
+    if (n.back() == '_' || std::any_of(n.begin(), n.end(), [](char c) { return std::isupper(c) != 0; })) continue;
+    std::string upper = n;
+    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const auto& alias : {n + "_", upper, upper + "_"}) EXPECT_EQ(address[alias], a) << alias;
+    ++bodies;
+  }
+  EXPECT_EQ(bodies * 4, address.size());
 }
 
 TEST(LibraryFiles, LinkLibraryNeedsTheGpuLibraryThenTheStatusStore) {

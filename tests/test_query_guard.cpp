@@ -237,12 +237,9 @@ void* routine(Side side, const std::string& name) {
   return f;
 }
 
-// Makes the call with 64-bit integers and prints what it left behind. The
-// output is the same for the two sides exactly when they behaved alike.
-int runCall(const std::string& name, const std::string& layout, Side side) {
-  const std::vector<Token> tokens = parse(layout);
-  const Precision pr(name[0]);
-  std::vector<Guarded> memory;
+// The guarded arguments of a call, filled as the layout says; the same for
+// every call of one layout.
+Slots prepare(const std::vector<Token>& tokens, const Precision& pr, std::vector<Guarded>& memory) {
   memory.reserve(tokens.size());
   uint64_t random = 0x9E3779B97F4A7C15ULL;
   auto uniform = [&] {
@@ -289,9 +286,27 @@ int runCall(const std::string& name, const std::string& layout, Side side) {
   }
   for (const Token& t : tokens)
     if (t.kind == Kind::character) slots[k++] = 1;  // hidden lengths
+  return slots;
+}
 
+// How the link library's side makes its call: as the process's first call
+// of the routine, or after one, once the routine has settled on the path
+// that the process's later calls take.
+enum class Call { first, settled };
+
+// Makes the call with 64-bit integers and prints what it left behind. The
+// output is the same for the two sides exactly when they behaved alike.
+int runCall(const std::string& name, const std::string& layout, Side side, Call call = Call::first) {
+  const std::vector<Token> tokens = parse(layout);
+  const Precision pr(name[0]);
   void* f = routine(side, name);
   if (f == nullptr) return 2;
+  if (call == Call::settled) {
+    std::vector<Guarded> earlier;
+    callWith(f, prepare(tokens, pr, earlier), std::make_index_sequence<kSlots>());
+  }
+  std::vector<Guarded> memory;
+  const Slots slots = prepare(tokens, pr, memory);
   callWith(f, slots, std::make_index_sequence<kSlots>());
 
   if (tokens.back().kind == Kind::output)
@@ -349,6 +364,8 @@ enum class Expect { infoZero, stops, returns };
 void compareWithReference(const std::string& name, const std::string& layout, Expect expect) {
   ChildResult reference = runChild({}, [&] { return runCall(name, layout, Side::reference); });
   ChildResult ours = runChild({{"TOLM_ILP64", "1"}}, [&] { return runCall(name, layout, Side::ours); });
+  ChildResult settled =
+      runChild({{"TOLM_ILP64", "1"}}, [&] { return runCall(name, layout, Side::ours, Call::settled); });
 
   ASSERT_EQ(reference.status, 0) << name << ": the reference itself fails on these guarded arguments, "
                                  << statusText(reference.status) << "\n"
@@ -373,6 +390,11 @@ void compareWithReference(const std::string& name, const std::string& layout, Ex
                             << " (a conversion touched memory past the caller's array)\n"
                             << ours.output;
   EXPECT_EQ(ours.output, reference.output) << name << " through libtolm_lapack_link differs from the reference";
+  ASSERT_EQ(settled.status, 0) << name << " through libtolm_lapack_link, a later call: " << statusText(settled.status)
+                               << "\n"
+                               << settled.output;
+  EXPECT_EQ(settled.output, reference.output)
+      << name << " through libtolm_lapack_link, a later call, differs from the reference";
 }
 
 // ---------------------------------------------------------- the query table

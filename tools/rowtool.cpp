@@ -110,23 +110,23 @@ int main(int argc, char** argv) {
   bodies.push_back("lsame");  // computed by the library, exported like a routine
   std::sort(bodies.begin(), bodies.end());
 
-  // Link library: aliases, version script, list of names.
-  std::string aliases = "\t.text\n";
+  // Link library: aliases (a linker script: each other name is the body's
+  // own address), version script, list of names.
+  std::string aliases = "/* The three other names of each routine of the link library. */\n";
   std::string map = "{\n  global:\n";
   std::vector<std::string> names;
   for (const auto& b : bodies) {
     const std::string three[3] = {b + "_", upper(b), upper(b) + "_"};
-    aliases += boundAliasesAsm(b, three);
+    for (const auto& alias : three) aliases += alias + " = " + b + ";\n";
     for (const auto& alias : three) names.push_back(alias);
     names.push_back(b);
   }
   std::sort(names.begin(), names.end());
   for (const auto& n : names) map += "    " + n + ";\n";
   map += "  local:\n    *;\n};\n";
-  aliases += "\t.section .note.GNU-stack,\"\",@progbits\n";
   std::string nameList;
   for (const auto& n : names) nameList += n + "\n";
-  writeIfChanged(out + "/link_aliases.S", aliases);
+  writeIfChanged(out + "/link_aliases.ld", aliases);
   writeIfChanged(out + "/link_exports.map", map);
   writeIfChanged(out + "/link_exports.txt", nameList);
 

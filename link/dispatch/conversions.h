@@ -85,7 +85,7 @@ inline void widenIntArray(void* array, int32_t n) {
 // writes only when that changes it.
 inline void clearHighHalf(void* scalar) {
   auto* wide = static_cast<Int64Alias*>(scalar);
-  int64_t value = static_cast<int32_t>(*wide);
+  int64_t value = load32(scalar);
   if (*wide != value) *wide = value;
 }
 

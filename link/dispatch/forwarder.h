@@ -29,9 +29,20 @@ __attribute__((always_inline)) inline void* nth(P... p) {
 
 // Whether the 64-bit integer an argument points to has a 32-bit value.
 inline bool fits32(const void* p) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__clang__)
   int64_t value;
   std::memcpy(&value, p, sizeof value);
-  return value == static_cast<int32_t>(value);
+  return value == int64_t{load32(p)};
+#else
+  // The value compared with its own sign-extended lower half, out of the
+  // compiler's sight: it keeps no copy of the value in a register that the
+  // call itself needs. (Sanitizer builds keep the plain form, whose read
+  // they check.)
+  int64_t lower;
+  bool fits;
+  asm("movslq %2, %0\n\tcmpq %0, %2" : "=&r"(lower), "=@cce"(fits) : "m"(*static_cast<const Int64Alias*>(p)));
+  return fits;
+#endif
 }
 
 // The first listed position whose value does not fit, or 0.
@@ -67,6 +78,10 @@ __attribute__((always_inline)) inline bool scalarsAccepted(bool wide, P... p) {
 template <const auto& R>
 constinit SymbolSlot symbolSlot{nullptr};
 
+// Where each row's name leads in the process (see foreignBody).
+template <const auto& R>
+constinit BodySlot bodySlot{0};
+
 template <const auto& R>
 using RowOf = std::remove_cvref_t<decltype(R)>;
 // The type of a row's CPU entry point, and of every body that stands in for it.
@@ -85,15 +100,16 @@ __attribute__((always_inline)) inline auto callAround(EntryOf<R, P...> call, boo
   bool query = false;
   if constexpr (RowType::hasQuery) query = isWorkspaceQuery(R.parts, args);
   const Ctx c{args, count, query, false};
+  KeptLengths<decltype(R.parts)> kept = {};
   if constexpr (RowType::hasConversions)
-    if (wide) beforeCall(R.parts, c);
+    if (wide) beforeCall<RowType::unwritten>(R.parts, c, kept);
 
   auto finish = [&] {
     if constexpr (RowType::hasInfo) infoStep(args[count - 1], wide, verbose);
     if constexpr (RowType::hasQuery)
       if (query && verbose) printQueryLines<typename RowType::Real>(R.parts, c);
     if constexpr (RowType::hasConversions)
-      if (wide) afterCall(R.parts, c);
+      if (wide) afterCall<RowType::unwritten>(R.parts, c, kept);
     if (verbose) logDone();
   };
   if constexpr (std::is_void_v<CpuReturn>) {
@@ -106,13 +122,47 @@ __attribute__((always_inline)) inline auto callAround(EntryOf<R, P...> call, boo
   }
 }
 
-// The body for 64-bit integers with nothing logged, once the CPU entry is
-// known: the conversions around the call and nothing else.
+// The conversions around the CPU call for 64-bit integers, nothing logged.
 template <const auto& R, class... P>
-__attribute__((noinline)) typename RowOf<R>::CpuReturn forwardWide(P... p) {
-  if (!scalarsAccepted<R>(true, p...)) return typename RowOf<R>::CpuReturn();
+__attribute__((noinline)) typename RowOf<R>::CpuReturn convertAround(P... p) {
   auto call = reinterpret_cast<EntryOf<R, P...>>(symbolSlot<R>.load(std::memory_order_relaxed));
   return callAround<R>(call, false, true, p...);
+}
+
+// The body for 64-bit integers with nothing logged, once the CPU entry is
+// known. A call whose integer arrays have nothing to move before the call
+// (no more than one element: the lower half of a 64-bit integer is already
+// where the 32-bit one goes) is made here with only the widening after it;
+// the others go through convertAround.
+template <const auto& R, class... P>
+__attribute__((noinline)) typename RowOf<R>::CpuReturn forwardWide(P... p) {
+  using RowType = RowOf<R>;
+  using CpuReturn = typename RowType::CpuReturn;
+  if (!scalarsAccepted<R>(true, p...)) return CpuReturn();
+  if constexpr (!RowType::hasConversions) {
+    return convertAround<R>(p...);
+  } else {
+    constexpr int count = RowType::argumentCount;
+    void* const args[] = {asAddress(p)...};
+    bool query = false;
+    if constexpr (RowType::hasQuery) query = isWorkspaceQuery(R.parts, args);
+    const Ctx c{args, count, query, false};
+    KeptLengths<decltype(R.parts)> kept;
+    if (narrowingMoves<RowType::unwritten>(R.parts, c, kept)) return convertAround<R>(p...);
+    auto call = reinterpret_cast<EntryOf<R, P...>>(symbolSlot<R>.load(std::memory_order_relaxed));
+    auto finish = [&] {
+      if constexpr (RowType::hasInfo) clearHighHalf(args[count - 1]);
+      afterCall<RowType::unwritten>(R.parts, c, kept);
+    };
+    if constexpr (std::is_void_v<CpuReturn>) {
+      call(p...);
+      finish();
+    } else {
+      CpuReturn value = call(p...);
+      finish();
+      return value;
+    }
+  }
 }
 
 template <const auto& R, class... P>
@@ -130,6 +180,14 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardFull(P... p) {
   using RowType = RowOf<R>;
   using CpuReturn = typename RowType::CpuReturn;
   static_assert(sizeof...(P) == RowType::argumentCount);
+
+  // A definition that takes precedence over this library's serves all four
+  // names, untouched.
+  if (void* other = foreignBody(bodySlot<R>, nameOf<R>.text)) [[unlikely]] {
+    auto target = reinterpret_cast<EntryOf<R, P...>>(other);
+    callSlot<R, P...>.store(target, std::memory_order_release);
+    return target(p...);
+  }
 
   initializeGpu();
   DispatchState& s = dispatchState;

@@ -202,6 +202,7 @@ struct GpuRow {
   static_assert(rows::scalarsOnlyFirst<Parts...>, "scalars comes first, once");
   using ScalarsPart = typename rows::ScalarsPartOf<Parts...>::type;
   static constexpr bool hasScalars = !std::is_same_v<ScalarsPart, rows::NoScalars>;
+  static constexpr uint64_t unwritten = rows::unwrittenScalars<Parts...>;
   static_assert(Signature<Gpu>::count < Count || Kind != Family::lapack, "INFO is never passed to the GPU");
   static_assert(Signature<Gpu>::count <= Count, "the GPU function takes the routine's first arguments");
   static_assert(Measure::maxPosition <= Count);
@@ -293,6 +294,15 @@ __attribute__((noinline)) void dispatchFull(P... p) {
   constexpr auto gpuArguments = std::make_index_sequence<Sig::count>();
   DispatchState& s = dispatchState;
 
+  // A definition that takes precedence over this library's serves all four
+  // names, untouched.
+  if (void* other = foreignBody(rows::bodySlot<R>, rows::nameOf<R>.text)) [[unlikely]] {
+    auto target = reinterpret_cast<void (*)(P...)>(other);
+    if constexpr (RowType::family == Family::blas) cpuBelow<R>.store(INT64_MAX, std::memory_order_relaxed);
+    callSlot<R, P...>.store(target, std::memory_order_release);
+    return target(p...);
+  }
+
   initializeGpu();
   const bool verbose = s.verbose != 0;
   if (verbose) {
@@ -331,10 +341,11 @@ __attribute__((noinline)) void dispatchFull(P... p) {
     const bool never = *R.threshold == thresholdNever;
     bool retry = false;
     bool cpuMissing = false;
+    rows::KeptLengths<decltype(R.parts)> kept = {};
     if constexpr (RowType::hasConversions) {
       if (wide) {
         void* const args[] = {p...};
-        rows::beforeCall(R.parts, Ctx{args, count, query, false});
+        rows::beforeCall<RowType::unwritten>(R.parts, Ctx{args, count, query, false}, kept);
       }
     }
 
@@ -396,7 +407,7 @@ __attribute__((noinline)) void dispatchFull(P... p) {
     if constexpr (RowType::hasConversions) {
       if (wide) {
         void* const args[] = {p...};
-        rows::afterCall(R.parts, Ctx{args, count, query, false});
+        rows::afterCall<RowType::unwritten>(R.parts, Ctx{args, count, query, false}, kept);
       }
     }
     if (verbose && !cpuMissing) logDone();

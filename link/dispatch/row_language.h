@@ -68,16 +68,22 @@ concept Cond = std::is_base_of_v<CondTag, T>;
 template <class T>
 concept ExprLike = Expr<T> || std::is_integral_v<T>;
 
+// Which arguments an expression or condition reads: bit K for argument K,
+// bit 0 for INFO after the call.
+inline constexpr uint64_t readsInfo = 1;
+
 template <int K>
 struct Arg : ExprTag {
   static_assert(K >= 1 && K <= 32, "argument positions run from p1 to p32");
   static constexpr int position = K;
   static constexpr int maxPosition = K;
+  static constexpr uint64_t reads = uint64_t{1} << K;
   int32_t operator()(const Ctx& c) const { return load32(c.args[K - 1]); }
 };
 
 struct Lit : ExprTag {
   static constexpr int maxPosition = 0;
+  static constexpr uint64_t reads = 0;
   int32_t value;
   constexpr explicit Lit(int32_t v) : value(v) {}
   int32_t operator()(const Ctx&) const { return value; }
@@ -141,6 +147,7 @@ struct OpMax {
 template <class Op, class L, class R>
 struct Binary : ExprTag {
   static constexpr int maxPosition = maxOf(L::maxPosition, R::maxPosition);
+  static constexpr uint64_t reads = L::reads | R::reads;
   L l;
   R r;
   constexpr Binary(L a, R b) : l(a), r(b) {}
@@ -170,6 +177,7 @@ requires(Expr<A> || Expr<B>) constexpr auto max(A a, B b) { return binary<OpMax>
 template <class E>
 struct Abs : ExprTag {
   static constexpr int maxPosition = E::maxPosition;
+  static constexpr uint64_t reads = E::reads;
   E e;
   constexpr explicit Abs(E x) : e(x) {}
   int32_t operator()(const Ctx& c) const {
@@ -185,6 +193,7 @@ constexpr auto abs(E e) {
 template <class E>
 struct FloorLog2 : ExprTag {
   static constexpr int maxPosition = E::maxPosition;
+  static constexpr uint64_t reads = E::reads;
   E e;
   constexpr explicit FloorLog2(E x) : e(x) {}
   int32_t operator()(const Ctx& c) const { return tolm::floorLog2(e(c)); }
@@ -197,6 +206,7 @@ constexpr auto floorLog2(E e) {
 template <class C, class A, class B>
 struct When : ExprTag {
   static constexpr int maxPosition = maxOf(C::maxPosition, maxOf(A::maxPosition, B::maxPosition));
+  static constexpr uint64_t reads = C::reads | A::reads | B::reads;
   C cond;
   A a;
   B b;
@@ -214,6 +224,7 @@ constexpr auto when(C c, A a, B b) {
 // The 32-bit value of INFO, the last argument.
 struct InfoValue : ExprTag {
   static constexpr int maxPosition = 0;
+  static constexpr uint64_t reads = readsInfo;
   int32_t operator()(const Ctx& c) const { return load32(c.args[c.argumentCount - 1]); }
 };
 inline constexpr InfoValue infoValue{};
@@ -221,6 +232,7 @@ inline constexpr InfoValue infoValue{};
 // ----------------------------------------------------------------- conditions
 struct Always : CondTag {
   static constexpr int maxPosition = 0;
+  static constexpr uint64_t reads = 0;
   bool operator()(const Ctx&) const { return true; }
 };
 
@@ -246,6 +258,7 @@ struct CmpNe {
 template <class Op, class L, class R>
 struct Compare : CondTag {
   static constexpr int maxPosition = maxOf(L::maxPosition, R::maxPosition);
+  static constexpr uint64_t reads = L::reads | R::reads;
   L l;
   R r;
   constexpr Compare(L a, R b) : l(a), r(b) {}
@@ -277,6 +290,7 @@ TOLM_HIDDEN int upperFirst(const void* p);
 template <int K>
 struct UpperCharIs : CondTag {
   static constexpr int maxPosition = K;
+  static constexpr uint64_t reads = 0;  // no routine writes a character argument
   char letter;
   bool equal;
   bool operator()(const Ctx& c) const { return (upperFirst(c.args[K - 1]) == letter) == equal; }
@@ -284,6 +298,7 @@ struct UpperCharIs : CondTag {
 template <int K>
 struct UpperCharIn : CondTag {
   static constexpr int maxPosition = K;
+  static constexpr uint64_t reads = 0;
   const char* letters;
   bool member;
   bool operator()(const Ctx& c) const {
@@ -308,6 +323,7 @@ constexpr UpperChar<K> upper(Arg<K>) {
 template <class A, class B, bool And>
 struct Logical : CondTag {
   static constexpr int maxPosition = maxOf(A::maxPosition, B::maxPosition);
+  static constexpr uint64_t reads = A::reads | B::reads;
   A a;
   B b;
   constexpr Logical(A x, B y) : a(x), b(y) {}
@@ -325,6 +341,7 @@ constexpr auto operator||(A a, B b) {
 template <class A>
 struct Not : CondTag {
   static constexpr int maxPosition = A::maxPosition;
+  static constexpr uint64_t reads = A::reads;
   A a;
   constexpr explicit Not(A x) : a(x) {}
   bool operator()(const Ctx& c) const { return !a(c); }
@@ -389,6 +406,12 @@ struct Conversion {
   L length;
   C condition;
   bool holds(const Ctx& c) const { return c.query == InQuery && condition(c); }
+  // Whether length and condition read only arguments in Unwritten, so that
+  // their value before the call holds after it too.
+  template <uint64_t Unwritten>
+  static constexpr bool keepsLength = ((L::reads | C::reads) & ~Unwritten) == 0;
+  // The length the conversion has for this call, 0 when it does not hold.
+  int32_t lengthFor(const Ctx& c) const { return holds(c) ? lengthOf(length, c) : 0; }
   void before(const Ctx& c) const {
     if constexpr (Narrow)
       if (holds(c)) narrowIntArray(c.args[K - 1], lengthOf(length, c));
@@ -419,6 +442,7 @@ template <int K, class C>
 struct Cleared {
   static constexpr PartKind kind = PartKind::cleared;
   static constexpr int position = K;
+  static constexpr uint64_t writes = uint64_t{1} << K;
   static constexpr int maxPosition = maxOf(K, C::maxPosition);
   C condition;
   void before(const Ctx&) const {}
@@ -461,6 +485,7 @@ struct Scalars {
   static constexpr PartKind kind = PartKind::scalars;
   static constexpr int position = 0;
   static constexpr int maxPosition = maxAll({K...});
+  static constexpr uint64_t reads = ((uint64_t{1} << K) | ...);
   void before(const Ctx&) const {}
   void after(const Ctx&) const {}
   template <class Description>
@@ -566,20 +591,76 @@ bool isWorkspaceQuery(const Tuple& parts, void* const* args) {
   return query;
 }
 
-// The narrowing before the call.
+template <class Tuple, class F, size_t... I>
+__attribute__((always_inline)) inline void forEachPartAt(const Tuple& parts, F&& f, std::index_sequence<I...>) {
+  (f(std::get<I>(parts), std::integral_constant<size_t, I>{}), ...);
+}
+
+template <class Part, uint64_t Unwritten>
+constexpr bool keptConversion = [] {
+  if constexpr (Part::kind == PartKind::conversion)
+    return Part::template keepsLength<Unwritten>;
+  else
+    return false;
+}();
+
+// The lengths of a row's conversions, worked out before the call. A
+// conversion whose length and condition read only integer scalars the
+// routine never writes (Unwritten) keeps its length for the widening after
+// the call; the others work theirs out again then.
 template <class Tuple>
-void beforeCall(const Tuple& parts, const Ctx& c) {
-  forEachPart(parts, [&](const auto& part) {
-    if constexpr (!isQueryPart<std::remove_cvref_t<decltype(part)>>) part.before(c);
-  });
+using KeptLengths = int32_t[std::tuple_size_v<Tuple>];
+
+// Works out the kept lengths without narrowing anything; whether the
+// narrowing before the call would move anything.
+template <uint64_t Unwritten, class Tuple>
+__attribute__((always_inline)) inline bool narrowingMoves(const Tuple& parts, const Ctx& c, KeptLengths<Tuple>& kept) {
+  bool moves = false;
+  forEachPartAt(
+      parts,
+      [&](const auto& part, auto index) __attribute__((always_inline)) {
+        using Part = std::remove_cvref_t<decltype(part)>;
+        if constexpr (keptConversion<Part, Unwritten>) {
+          kept[index] = part.lengthFor(c);
+          if constexpr (Part::narrows) moves = moves || kept[index] > 1;
+        } else if constexpr (Part::kind == PartKind::conversion) {
+          if constexpr (Part::narrows) moves = moves || part.holds(c);
+        }
+      },
+      std::make_index_sequence<std::tuple_size_v<Tuple>>{});
+  return moves;
+}
+
+// The narrowing before the call.
+template <uint64_t Unwritten, class Tuple>
+__attribute__((always_inline)) inline void beforeCall(const Tuple& parts, const Ctx& c, KeptLengths<Tuple>& kept) {
+  forEachPartAt(
+      parts,
+      [&](const auto& part, auto index) __attribute__((always_inline)) {
+        using Part = std::remove_cvref_t<decltype(part)>;
+        if constexpr (keptConversion<Part, Unwritten>) {
+          kept[index] = part.lengthFor(c);
+          if constexpr (Part::narrows) narrowIntArray(c.args[Part::position - 1], kept[index]);
+        } else if constexpr (!isQueryPart<Part>) {
+          part.before(c);
+        }
+      },
+      std::make_index_sequence<std::tuple_size_v<Tuple>>{});
 }
 
 // The widening and clearing after the call.
-template <class Tuple>
-void afterCall(const Tuple& parts, const Ctx& c) {
-  forEachPart(parts, [&](const auto& part) {
-    if constexpr (!isQueryPart<std::remove_cvref_t<decltype(part)>>) part.after(c);
-  });
+template <uint64_t Unwritten, class Tuple>
+__attribute__((always_inline)) inline void afterCall(const Tuple& parts, const Ctx& c, const KeptLengths<Tuple>& kept) {
+  forEachPartAt(
+      parts,
+      [&](const auto& part, auto index) __attribute__((always_inline)) {
+        using Part = std::remove_cvref_t<decltype(part)>;
+        if constexpr (keptConversion<Part, Unwritten>)
+          widenIntArray(c.args[Part::position - 1], kept[index]);
+        else if constexpr (!isQueryPart<Part>)
+          part.after(c);
+      },
+      std::make_index_sequence<std::tuple_size_v<Tuple>>{});
 }
 
 template <class RealType, class Tuple>
@@ -610,6 +691,24 @@ inline constexpr RoutineName nameOf = R.name;
 enum class ResultKind { noResult, realResult, integerResult, hiddenComplexResult };
 
 // ------------------------------------------------------------------------ row
+template <class Part>
+constexpr uint64_t writesOf() {
+  if constexpr (Part::kind == PartKind::cleared)
+    return Part::writes;
+  else
+    return 0;
+}
+
+// The integer scalars a row's routine reads on entry and never writes.
+template <class... Parts>
+constexpr uint64_t unwrittenScalars = [] {
+  uint64_t mask = 0;
+  using ScalarsPart = typename ScalarsPartOf<Parts...>::type;
+  if constexpr (!std::is_same_v<ScalarsPart, NoScalars>) mask = ScalarsPart::reads;
+  ((mask &= ~writesOf<Parts>()), ...);
+  return mask;
+}();
+
 template <ResultKind Result, class RealType, int Count, bool Info, class... Parts>
 struct Row {
   static_assert(Count >= 1 && Count <= 32, "1 to 32 arguments");
@@ -623,6 +722,7 @@ struct Row {
   static_assert(scalarsOnlyFirst<Parts...>, "scalars comes first, once");
   using ScalarsPart = typename ScalarsPartOf<Parts...>::type;
   static constexpr bool hasScalars = !std::is_same_v<ScalarsPart, NoScalars>;
+  static constexpr uint64_t unwritten = unwrittenScalars<Parts...>;
   using Real = RealType;
 
   // Type of parameter K: an address, or a 32-bit int passed by value.

@@ -27,8 +27,12 @@ bool isExactlyOne(const char* value) { return value != nullptr && value[0] == '1
 // Whether this thread holds initMutex. A routine called back from inside the
 // one-time work on the same thread (a CPU library whose constructor calls a
 // BLAS routine) must not wait for the lock its own thread holds.
-thread_local int holdsInitMutex = 0;
-thread_local int lockedForFork = 0;
+// Both sit in the static TLS block, reached without a call into the dynamic
+// linker (which would otherwise be a needed library, searched by every symbol
+// lookup of the libraries loaded after this one).
+#define TOLM_STATIC_TLS __attribute__((tls_model("initial-exec")))
+TOLM_STATIC_TLS thread_local int holdsInitMutex = 0;
+TOLM_STATIC_TLS thread_local int lockedForFork = 0;
 pthread_once_t forkHandlersOnce = PTHREAD_ONCE_INIT;
 
 // A fork waits until no other thread is inside the one-time work, so that
@@ -203,35 +207,14 @@ void* lookupCpuSymbol(SymbolSlot& slot, const char* routine) {
   return entry;
 }
 
-// The first call of a routine under one of its other names (sgetrf_, SGETRF,
-// SGETRF_): the routine is found by its exported name through the process's
-// dynamic symbol table, so that a definition taking precedence at load time
-// serves those names too; a library opened privately finds its own. The
-// alias's pointer keeps what was found. The name is stored after the pointer.
-extern "C" TOLM_HIDDEN void* tolmBindAlias(void** slot) {
-  const char* routine = reinterpret_cast<const char*>(slot + 1);
-  void* target = dlsym(RTLD_DEFAULT, routine);
-  if (target == nullptr) {
-    Dl_info own;
-    if (dladdr(reinterpret_cast<void*>(&tolmBindAlias), &own) != 0) {
-      if (void* self = dlopen(own.dli_fname, RTLD_LAZY | RTLD_NOLOAD)) {
-        target = dlsym(self, routine);
-        dlclose(self);
-      }
-    }
-  }
-  __atomic_store_n(slot, target, __ATOMIC_RELEASE);
-  return target;
-}
-
-// Reached from an alias whose pointer is not yet bound, with the pointer's
-// address in r11: keeps the caller's argument registers, binds, and goes on
-// to the routine with the caller's arguments and stack as they were.
-extern "C" TOLM_HIDDEN __attribute__((naked)) void tolm_bind_alias() {
-  asm("push %rdi\n\tpush %rsi\n\tpush %rdx\n\tpush %rcx\n\tpush %r8\n\tpush %r9\n\tpush %rax\n\tpush %r11\n\t"
-      "sub $8, %rsp\n\tmov %r11, %rdi\n\tcall tolmBindAlias\n\tadd $8, %rsp\n\t"
-      "pop %r11\n\tpop %rax\n\tpop %r9\n\tpop %r8\n\tpop %rcx\n\tpop %rdx\n\tpop %rsi\n\tpop %rdi\n\t"
-      "jmp *(%r11)");
+// A routine's name, looked up through the process's dynamic symbol table,
+// finds another library's definition when one takes precedence over this
+// library's at load time: every name of the routine then goes there.
+void* lookupForeignBody(BodySlot& slot, const char* routine) {
+  void* found = dlsym(RTLD_DEFAULT, routine);
+  const bool foreign = found != nullptr && !isOwnCode(found);
+  slot.store(foreign ? reinterpret_cast<uintptr_t>(found) : ownBody, std::memory_order_release);
+  return foreign ? found : nullptr;
 }
 
 void logCallLine(const char* routine) { std::fprintf(dispatchState.logStream, "tolm info:  %s ()\n", routine); }

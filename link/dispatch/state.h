@@ -60,6 +60,22 @@ inline int loadCpuLibrary() {
   return loadCpuLibraryOnce();
 }
 
+// Where a routine's name leads in the process: 0 until its first call looks,
+// ownBody for this library's own body, otherwise the address of a definition
+// that takes precedence over it (an interposed routine).
+using BodySlot = std::atomic<uintptr_t>;
+inline constexpr uintptr_t ownBody = 1;
+TOLM_HIDDEN TOLM_COLD void* lookupForeignBody(BodySlot& slot, const char* routine);
+
+// The interposed definition of a routine, or null when the name is this
+// library's own.
+inline void* foreignBody(BodySlot& slot, const char* routine) {
+  uintptr_t body = slot.load(std::memory_order_acquire);
+  if (body == 0) [[unlikely]]
+    return lookupForeignBody(slot, routine);
+  return body == ownBody ? nullptr : reinterpret_cast<void*>(body);
+}
+
 // A routine's cached CPU entry point; null until found.
 using SymbolSlot = std::atomic<void*>;
 
