@@ -154,30 +154,60 @@ TEST(Forwarder, OutputOnlyArrayIsWidenedOverTheReturnedCount) {
       {"V", 4, 3, -2, 0},  // rejected argument: M not set, nothing widened
       {"N", 4, 3, 0, 0},   // no vectors: ISUPPZ not referenced
   };
-  for (const auto& c : cases) {
-    auto r = runChild(fakeCpu({{"TOLM_ILP64", "1"}}), [&] {
-      control()->m = c.m;
-      control()->info = c.info;
-      const int64_t guard = 0x0BADF00D0BADF00D;
-      int64_t isuppz[20];
-      for (auto& v : isuppz) v = guard;
-      int64_t n = c.n;
-      int64_t m = 0x7FFFFFFF00000000;
-      int64_t info = 0;
-      toutput(const_cast<char*>(c.jobz), &n, &m, isuppz, &info);
-      if (m != c.m || info != c.info) return 1;
-      // Elements the routine wrote come back as 64-bit values; elements it
-      // left alone carry their lower 32 bits.
-      for (int i = 0; i < c.widened; ++i)
-        if (isuppz[i] != (i < 2 * c.m ? i + 1 : 0x0BADF00D)) return 2;
-      // Past the widened count the caller's bytes hold only what the
-      // 32-bit routine wrote, or the guard.
-      if (c.widened == 0 && c.info < 0 && isuppz[0] != guard) return 3;
-      for (int i = std::max(c.widened, 2 * c.m); i < 20; ++i)
-        if (isuppz[i] != guard) return 4;
+  // As the process's first call of the routine, and as a later one (the
+  // body the routine settles on after its first call).
+  for (const auto& c : cases)
+    for (bool later : {false, true}) {
+      auto r = runChild(fakeCpu({{"TOLM_ILP64", "1"}}), [&] {
+        if (later) {
+          int64_t n = 4, m = 0, info = 0, isuppz[20] = {};
+          char v = 'V';
+          toutput(&v, &n, &m, isuppz, &info);
+        }
+        control()->m = c.m;
+        control()->info = c.info;
+        const int64_t guard = 0x0BADF00D0BADF00D;
+        int64_t isuppz[20];
+        for (auto& v : isuppz) v = guard;
+        int64_t n = c.n;
+        int64_t m = 0x7FFFFFFF00000000;
+        int64_t info = 0;
+        toutput(const_cast<char*>(c.jobz), &n, &m, isuppz, &info);
+        if (m != c.m || info != c.info) return 1;
+        // Elements the routine wrote come back as 64-bit values; elements it
+        // left alone carry their lower 32 bits.
+        for (int i = 0; i < c.widened; ++i)
+          if (isuppz[i] != (i < 2 * c.m ? i + 1 : 0x0BADF00D)) return 2;
+        // Past the widened count the caller's bytes hold only what the
+        // 32-bit routine wrote, or the guard.
+        if (c.widened == 0 && c.info < 0 && isuppz[0] != guard) return 3;
+        for (int i = std::max(c.widened, 2 * c.m); i < 20; ++i)
+          if (isuppz[i] != guard) return 4;
+        return 0;
+      });
+      EXPECT_EQ(r.status, 0) << c.jobz << " m=" << c.m << " info=" << c.info << (later ? ", a later call" : "");
+    }
+}
+
+TEST(Forwarder, LaterIlp64CallsConvertPivotsAsTheFirst) {
+  for (int64_t n : {0, 1, 2, 5, 9}) {
+    auto r = runChild(fakeCpu({{"TOLM_ILP64", "1"}}), [n] {
+      int64_t one = 1, first[1] = {0}, info = 0;
+      tpivot(&one, first, &info);
+      int64_t count = n, ipiv[10];
+      for (int64_t i = 0; i < 10; ++i) ipiv[i] = 100 + i + (int64_t{1} << 40);
+      info = 0x5555555555555555;
+      control()->seenCount = 0;
+      tpivot(&count, ipiv, &info);
+      const FakeCpuControl& c = *control();
+      if (c.seenCount != n || info != 0 || count != n) return 1;
+      for (int64_t i = 0; i < n; ++i)
+        if (c.seen[i] != 100 + i || ipiv[i] != (i % 2 == 0 ? i + 1 : -(i + 1))) return 2;
+      for (int64_t i = n; i < 10; ++i)
+        if (ipiv[i] != 100 + i + (int64_t{1} << 40)) return 3;
       return 0;
     });
-    EXPECT_EQ(r.status, 0) << c.jobz << " m=" << c.m << " info=" << c.info;
+    EXPECT_EQ(r.status, 0) << "n=" << n;
   }
 }
 

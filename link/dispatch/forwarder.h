@@ -138,30 +138,26 @@ template <const auto& R, class... P>
 __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardWide(P... p) {
   using RowType = RowOf<R>;
   using CpuReturn = typename RowType::CpuReturn;
+  constexpr int count = RowType::argumentCount;
   if (!scalarsAccepted<R>(true, p...)) return CpuReturn();
-  if constexpr (!RowType::hasConversions) {
-    return convertAround<R>(p...);
+  void* const args[] = {asAddress(p)...};
+  bool query = false;
+  if constexpr (RowType::hasQuery && RowType::hasConversions) query = isWorkspaceQuery(R.parts, args);
+  const Ctx c{args, count, query, false};
+  KeptLengths<decltype(R.parts)> kept;
+  if (narrowingMoves<RowType::unwritten>(R.parts, c, kept)) return convertAround<R>(p...);
+  auto call = reinterpret_cast<EntryOf<R, P...>>(symbolSlot<R>.load(std::memory_order_relaxed));
+  auto finish = [&] {
+    if constexpr (RowType::hasInfo) clearHighHalf(args[count - 1]);
+    afterCall<RowType::unwritten>(R.parts, c, kept);
+  };
+  if constexpr (std::is_void_v<CpuReturn>) {
+    call(p...);
+    finish();
   } else {
-    constexpr int count = RowType::argumentCount;
-    void* const args[] = {asAddress(p)...};
-    bool query = false;
-    if constexpr (RowType::hasQuery) query = isWorkspaceQuery(R.parts, args);
-    const Ctx c{args, count, query, false};
-    KeptLengths<decltype(R.parts)> kept;
-    if (narrowingMoves<RowType::unwritten>(R.parts, c, kept)) return convertAround<R>(p...);
-    auto call = reinterpret_cast<EntryOf<R, P...>>(symbolSlot<R>.load(std::memory_order_relaxed));
-    auto finish = [&] {
-      if constexpr (RowType::hasInfo) clearHighHalf(args[count - 1]);
-      afterCall<RowType::unwritten>(R.parts, c, kept);
-    };
-    if constexpr (std::is_void_v<CpuReturn>) {
-      call(p...);
-      finish();
-    } else {
-      CpuReturn value = call(p...);
-      finish();
-      return value;
-    }
+    CpuReturn value = call(p...);
+    finish();
+    return value;
   }
 }
 

@@ -38,6 +38,7 @@
 //   constexpr auto mn = min(p1, p2);
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <tuple>
@@ -609,7 +610,7 @@ constexpr bool keptConversion = [] {
 // routine never writes (Unwritten) keeps its length for the widening after
 // the call; the others work theirs out again then.
 template <class Tuple>
-using KeptLengths = int32_t[std::tuple_size_v<Tuple>];
+using KeptLengths = std::array<int32_t, std::tuple_size_v<Tuple>>;
 
 // Works out the kept lengths without narrowing anything; whether the
 // narrowing before the call would move anything.
