@@ -616,6 +616,12 @@ const std::vector<CallRow>& callRows() {
         {"slaeda dlaeda", "nHugelyNegative", "-100000000 1 1 1 iw iw iw iw rw rw iw rw rw o", Expect::stops},
         // 8*N wraps to 7296 in 32-bit arithmetic.
         {"slasd0 dlasd0", "nHugelyNegative", "-536870000 0 rw rw rw 1 rw 1 25 iw rw o", Expect::stops},
+        // Pivots of min(M, N) and N elements; the single and single complex
+        // routines are GPU-routed and small enough to stay on the CPU.
+        {"sgetrf dgetrf cgetrf zgetrf", "wide", "3 5 d15 3 i3 o", Expect::infoZero},
+        {"sgetrf dgetrf cgetrf zgetrf", "tall", "6 4 d24 6 i4 o", Expect::infoZero},
+        {"sgetrf dgetrf cgetrf zgetrf", "one", "1 1 d1 1 i1 o", Expect::infoZero},
+        {"sgesv dgesv cgesv zgesv", "pivots", "5 2 d25 5 i5 d10 5 o", Expect::infoZero},
     };
     for (const CallRow& row : rangeRows(
              "ssyevr dsyevr", "'JOBZ' 'RANGE' 'U' 12 d144 12 BOUNDS x0 o r12 d144 12 ISUPPZ ~d400 400 ~i120 120 o"))
