@@ -37,7 +37,7 @@ inline bool fits32(const void* p) {
   // The value compared with its own sign-extended lower half, out of the
   // compiler's sight: it keeps no copy of the value in a register that the
   // call itself needs. (Sanitizer builds keep the plain form, whose read
-  // they check.)
+  // they check, and so do clang builds.)
   int64_t lower;
   bool fits;
   asm("movslq %2, %0\n\tcmpq %0, %2" : "=&r"(lower), "=@cce"(fits) : "m"(*static_cast<const Int64Alias*>(p)));
@@ -88,13 +88,25 @@ using RowOf = std::remove_cvref_t<decltype(R)>;
 template <const auto& R, class... P>
 using EntryOf = typename RowOf<R>::CpuReturn (*)(P...);
 
+// The CPU call, then what follows it; the call's result, if any.
+template <class Call, class Finish, class... P>
+__attribute__((always_inline)) inline auto callThen(Call call, Finish finish, P... p) {
+  if constexpr (std::is_void_v<decltype(call(p...))>) {
+    call(p...);
+    finish();
+  } else {
+    auto value = call(p...);
+    finish();
+    return value;
+  }
+}
+
 // The call with what the row adds around it: under 64-bit integers the
 // conversions and the widening of INFO, when verbose the info and query
 // lines and the done line.
 template <const auto& R, class... P>
 __attribute__((always_inline)) inline auto callAround(EntryOf<R, P...> call, bool verbose, bool wide, P... p) {
   using RowType = RowOf<R>;
-  using CpuReturn = typename RowType::CpuReturn;
   constexpr int count = RowType::argumentCount;
   void* const args[] = {asAddress(p)...};
   bool query = false;
@@ -112,14 +124,7 @@ __attribute__((always_inline)) inline auto callAround(EntryOf<R, P...> call, boo
       if (wide) afterCall<RowType::unwritten>(R.parts, c, kept);
     if (verbose) logDone();
   };
-  if constexpr (std::is_void_v<CpuReturn>) {
-    call(p...);
-    finish();
-  } else {
-    CpuReturn value = call(p...);
-    finish();
-    return value;
-  }
+  return callThen(call, finish, p...);
 }
 
 // The conversions around the CPU call for 64-bit integers, nothing logged.
@@ -151,14 +156,7 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardWide(P... p) {
     if constexpr (RowType::hasInfo) clearHighHalf(args[count - 1]);
     afterCall<RowType::unwritten>(R.parts, c, kept);
   };
-  if constexpr (std::is_void_v<CpuReturn>) {
-    call(p...);
-    finish();
-  } else {
-    CpuReturn value = call(p...);
-    finish();
-    return value;
-  }
+  return callThen(call, finish, p...);
 }
 
 template <const auto& R, class... P>
