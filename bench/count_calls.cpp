@@ -3,7 +3,10 @@
 // calls and with none: the difference divided by CALLS is the cost of one
 // call, and the link library's cost minus the direct one what it adds.
 //
-//   tolm_count_calls CASE link|direct CALLS
+//   tolm_count_calls CASE link|alias|direct CALLS
+//
+// link calls the link library's routines by their lower-case names (dgetrf),
+// alias by one of their three other names (dgetrf_), direct the CPU library.
 //
 // CASE is ilaver, dscal (n = 0), daxpy (n = 1), dgetrf (n = 1), ilauplo,
 // dgemm (1 x 1 x 1: GPU-routed, stays on the CPU), ssymv (1 x 1: likewise),
@@ -22,11 +25,12 @@ namespace {
 
 void* library;
 bool viaLink;
+bool viaAlias;
 
-// The routine's entry: NAME_ in the link library, NAME in the CPU library.
+// The routine's entry: NAME or NAME_ in the link library, NAME in the CPU library.
 template <class F>
 F entry(const char* name) {
-  std::string symbol = std::string(name) + (viaLink ? "_" : "");
+  std::string symbol = std::string(name) + (viaAlias ? "_" : "");
   void* f = dlsym(library, symbol.c_str());
   if (f == nullptr) {
     std::fprintf(stderr, "no %s\n", symbol.c_str());
@@ -58,11 +62,12 @@ void dgetrfCalls(long calls) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s CASE link|direct CALLS\n", argv[0]);
+    std::fprintf(stderr, "usage: %s CASE link|alias|direct CALLS\n", argv[0]);
     return 2;
   }
   std::string what = argv[1];
-  viaLink = std::strcmp(argv[2], "link") == 0;
+  viaAlias = std::strcmp(argv[2], "alias") == 0;
+  viaLink = viaAlias || std::strcmp(argv[2], "link") == 0;
   long calls = std::strtol(argv[3], nullptr, 10);
   // The link library as an application linked to it has it: in the global scope.
   library = dlopen(viaLink ? LINK_LIB : BRIDGE_LIB, RTLD_NOW | (viaLink ? RTLD_GLOBAL : RTLD_LOCAL));

@@ -21,13 +21,19 @@ calls_of() {
     $(env $env bash -c "$(declare -f collected); collected $program $what $way 0")))
 }
 
-printf '%-44s %9s %9s %7s   %s\n' "per call, instructions" direct link added "a trampoline / a wrapper peer"
+# Columns: a direct call into the CPU library; the link library's routine
+# called by its lower-case name (dgetrf) and by one of its three other names
+# (dgetrf_); what each adds.
+printf '%-44s %9s %9s %9s %7s %7s   %s\n' "per call, instructions" direct NAME NAME_ "+NAME" "+NAME_" \
+  "a trampoline / a wrapper peer"
 row() {
   local label=$1 env=$2 what=$3 peers=$4
-  local direct link
+  local direct link alias
   direct=$(calls_of "$env" "$what" direct "$calls")
   link=$(calls_of "$env" "$what" link "$calls")
-  printf '%-44s %9d %9d %+7d   %s\n' "$label" $((direct / calls)) $((link / calls)) $(((link - direct) / calls)) "$peers"
+  alias=$(calls_of "$env" "$what" alias "$calls")
+  printf '%-44s %9d %9d %9d %+7d %+7d   %s\n' "$label" $((direct / calls)) $((link / calls)) $((alias / calls)) \
+    $(((link - direct) / calls)) $(((alias - direct) / calls)) "$peers"
 }
 row "ilaver" "" ilaver "+3 / +43 to +159"
 row "dscal n=0" "" dscal "+3 / +43 to +159"
@@ -38,13 +44,17 @@ row "dgemm 1x1x1 (GPU-routed, stays on the CPU)" "" dgemm "+3 (no routing) / +10
 row "ssymv 1x1 (GPU-routed, stays on the CPU)" "" ssymv ""
 row "dgetrf n=1, TOLM_ILP64=1" "TOLM_ILP64=1" dgetrf64 "- / -"
 
-# The first call of 32 routines, beyond the CPU library's own lookup of them.
+# The first call of 32 routines, beyond the CPU library's own lookup of them:
+# by the lower-case name, and by another name (which also finds where the
+# lower-case name leads).
 first=32
 link=$(calls_of "" first link $first)
+alias=$(calls_of "" first alias $first)
 direct=$(calls_of "" first direct $first)
 lookup=$(calls_of "" lookup direct $first)
-printf '%-44s %9d %9d %+7d   %s\n' "first call of a routine, beyond its lookup" $(((direct + lookup) / first)) \
-  $((link / first)) $(((link - direct - lookup) / first)) "part of an eager start-up"
+printf '%-44s %9d %9d %9d %+7d %+7d   %s\n' "first call of a routine, beyond its lookup" \
+  $(((direct + lookup) / first)) $((link / first)) $((alias / first)) $(((link - direct - lookup) / first)) \
+  $(((alias - direct - lookup) / first)) "part of an eager start-up"
 
 # Whole processes making one dgemm 2x2: linked to the link library, linked to
 # lapackcpu.so directly, one that loads the GPU library and lapackcpu.so

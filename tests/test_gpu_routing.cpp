@@ -15,6 +15,8 @@
 
 extern "C" {
 void sgetrf_(const void* m, const void* n, void* a, const void* lda, void* ipiv, void* info);
+void sgesv_(const void* n, const void* nrhs, void* a, const void* lda, void* ipiv, void* b, const void* ldb,
+            void* info);
 void sgemm_(const char*, const char*, const void*, const void*, const void*, const void*, const void*, const void*,
             const void*, const void*, const void*, void*, const void*);
 void dgemm_(const char*, const char*, const void*, const void*, const void*, const void*, const void*, const void*,
@@ -342,6 +344,44 @@ TEST(GpuRouting, NoCpuLibraryLeavesInfoAsPassedAndNoDoneLine) {
   EXPECT_EQ(r.status, 99);
   EXPECT_EQ(r.output.find("done"), std::string::npos);
   EXPECT_NE(r.output.find("tolm error: failed to read '/nonexistent/cpu.so"), std::string::npos);
+}
+
+// With 64-bit integers too: the pivots keep their upper halves, bit for bit.
+TEST(GpuRouting, NoCpuLibraryLeavesIlp64ArgumentsAsPassed) {
+  struct Case {
+    const char* routine;
+    void (*call)(int64_t* ipiv, float* a, float* b, int64_t* info);
+  };
+  const Case cases[] = {
+      {"sgetrf",
+       [](int64_t* ipiv, float* a, float*, int64_t* info) {
+         int64_t n = 2;
+         sgetrf_(&n, &n, a, &n, ipiv, info);
+       }},
+      {"sgesv",
+       [](int64_t* ipiv, float* a, float* b, int64_t* info) {
+         int64_t n = 2, nrhs = 1;
+         sgesv_(&n, &nrhs, a, &n, ipiv, b, &n, info);
+       }},
+  };
+  for (const auto& c : cases) {
+    auto r = runChild({{"TOLM_ILP64", "1"}, {"TOLM_CPU_LIB", "/nonexistent/cpu.so"}}, [&] {
+      const int64_t ipivBefore[2] = {0x100000001, -0x7fffffff00000000};
+      const int64_t infoBefore = 0x700000063;
+      const float aBefore[4] = {1, 2, 3, 4}, bBefore[2] = {5, 6};
+      int64_t ipiv[2], info = infoBefore;
+      float a[4], b[2];
+      std::memcpy(ipiv, ipivBefore, sizeof ipiv);
+      std::memcpy(a, aBefore, sizeof a);
+      std::memcpy(b, bBefore, sizeof b);
+      c.call(ipiv, a, b, &info);
+      return std::memcmp(ipiv, ipivBefore, sizeof ipiv) == 0 && info == infoBefore &&
+                     std::memcmp(a, aBefore, sizeof a) == 0 && std::memcmp(b, bBefore, sizeof b) == 0
+                 ? 0
+                 : 1;
+    });
+    EXPECT_EQ(r.status, 0) << c.routine << r.output;
+  }
 }
 
 TEST(GpuRouting, Ilp64PivotsOnBothPaths) {

@@ -73,9 +73,10 @@ TEST(LibraryFiles, LinkLibraryExportsFourNamesPerRoutine) {
   EXPECT_EQ(names.size() % 4, 0u);
 }
 
-TEST(LibraryFiles, EveryOtherNameIsTheBodyItself) {
-  // Address of every exported name; a call under any name enters the body
-  // directly, with no jump in between.
+TEST(LibraryFiles, TheThreeOtherNamesAreOneEntryBesideTheBody) {
+  // Address of every exported name: NAME_, UPPER and UPPER_ share one entry
+  // (which jumps to the lower-case name as the process resolves it); the
+  // body has an address of its own.
   std::map<std::string, std::string> address;
   std::istringstream in(run("nm -D --defined-only " LINK_LIB));
   std::string value, type, name;
@@ -85,7 +86,9 @@ TEST(LibraryFiles, EveryOtherNameIsTheBodyItself) {
     if (n.back() == '_' || std::any_of(n.begin(), n.end(), [](char c) { return std::isupper(c) != 0; })) continue;
     std::string upper = n;
     for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (const auto& alias : {n + "_", upper, upper + "_"}) EXPECT_EQ(address[alias], a) << alias;
+    ASSERT_TRUE(address.count(n + "_")) << n;
+    EXPECT_NE(address[n + "_"], a) << n;
+    for (const auto& alias : {upper, upper + "_"}) EXPECT_EQ(address[alias], address[n + "_"]) << alias;
     ++bodies;
   }
   EXPECT_EQ(bodies * 4, address.size());

@@ -110,14 +110,14 @@ int main(int argc, char** argv) {
   bodies.push_back("lsame");  // computed by the library, exported like a routine
   std::sort(bodies.begin(), bodies.end());
 
-  // Link library: aliases (a linker script: each other name is the body's
-  // own address), version script, list of names.
-  std::string aliases = "/* The three other names of each routine of the link library. */\n";
+  // Link library: aliases (a linker script: the upper-case names are the
+  // address of the entry NAME_), version script, list of names.
+  std::string aliases = "/* The upper-case names of each routine of the link library. */\n";
   std::string map = "{\n  global:\n";
   std::vector<std::string> names;
   for (const auto& b : bodies) {
     const std::string three[3] = {b + "_", upper(b), upper(b) + "_"};
-    for (const auto& alias : three) aliases += alias + " = " + b + ";\n";
+    for (const auto& alias : {three[1], three[2]}) aliases += alias + " = " + three[0] + ";\n";
     for (const auto& alias : three) names.push_back(alias);
     names.push_back(b);
   }

@@ -88,7 +88,7 @@ int parseCrossoverList(FILE* list) {
 }
 
 void loadCrossoverList() {
-  const char* path = std::getenv("TOLM_CROSSOVER_LIST");
+  const char* path = environmentValue(Variable::crossoverList);
   if (path == nullptr) return;
   FILE* list = std::fopen(path, "r");
   if (list == nullptr) {

@@ -78,10 +78,6 @@ __attribute__((always_inline)) inline bool scalarsAccepted(bool wide, P... p) {
 template <const auto& R>
 constinit SymbolSlot symbolSlot{nullptr};
 
-// Where each row's name leads in the process (see foreignBody).
-template <const auto& R>
-constinit BodySlot bodySlot{0};
-
 template <const auto& R>
 using RowOf = std::remove_cvref_t<decltype(R)>;
 // The type of a row's CPU entry point, and of every body that stands in for it.
@@ -174,14 +170,6 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardFull(P... p) {
   using RowType = RowOf<R>;
   using CpuReturn = typename RowType::CpuReturn;
   static_assert(sizeof...(P) == RowType::argumentCount);
-
-  // A definition that takes precedence over this library's serves all four
-  // names, untouched.
-  if (void* other = foreignBody(bodySlot<R>, nameOf<R>.text)) [[unlikely]] {
-    auto target = reinterpret_cast<EntryOf<R, P...>>(other);
-    callSlot<R, P...>.store(target, std::memory_order_release);
-    return target(p...);
-  }
 
   initializeGpu();
   DispatchState& s = dispatchState;

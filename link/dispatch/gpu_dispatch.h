@@ -294,15 +294,6 @@ __attribute__((noinline)) void dispatchFull(P... p) {
   constexpr auto gpuArguments = std::make_index_sequence<Sig::count>();
   DispatchState& s = dispatchState;
 
-  // A definition that takes precedence over this library's serves all four
-  // names, untouched.
-  if (void* other = foreignBody(rows::bodySlot<R>, rows::nameOf<R>.text)) [[unlikely]] {
-    auto target = reinterpret_cast<void (*)(P...)>(other);
-    if constexpr (RowType::family == Family::blas) cpuBelow<R>.store(INT64_MAX, std::memory_order_relaxed);
-    callSlot<R, P...>.store(target, std::memory_order_release);
-    return target(p...);
-  }
-
   initializeGpu();
   const bool verbose = s.verbose != 0;
   if (verbose) {
@@ -338,59 +329,69 @@ __attribute__((noinline)) void dispatchFull(P... p) {
       void* const args[] = {p...};
       query = rows::isWorkspaceQuery(R.parts, args);
     }
-    const bool never = *R.threshold == thresholdNever;
-    bool retry = false;
-    bool cpuMissing = false;
+    IssueReason reason;
+    if (s.gpuUnavailable)
+      reason = issueGpuUnavailable;
+    else if (query)
+      reason = issueWorkQuery;
+    else if (*R.threshold == thresholdNever)
+      reason = issueExcludedByUser;
+    else if (s.cpuAlways.load(std::memory_order_relaxed))
+      reason = issueAlwaysCpu;
+    else if (s.gpuAlways.load(std::memory_order_relaxed))
+      reason = issueAlwaysGpu;
+    else if (RowType::measure(p...) >= *R.threshold)
+      reason = issueOverThreshold;
+    else
+      reason = issueUnderThreshold;
+    if (verbose) logIssueReason(reason);
+
+    // The integer arrays are narrowed only once the call is sure to run
+    // somewhere: a call that finds no CPU routine leaves them as they were.
     rows::KeptLengths<decltype(R.parts)> kept = {};
-    if constexpr (RowType::hasConversions) {
-      if (wide) {
-        void* const args[] = {p...};
-        rows::beforeCall<RowType::unwritten>(R.parts, Ctx{args, count, query, false}, kept);
+    bool narrowed = false;
+    auto narrow = [&] {
+      if constexpr (RowType::hasConversions) {
+        if (wide && !narrowed) {
+          void* const args[] = {p...};
+          rows::beforeCall<RowType::unwritten>(R.parts, Ctx{args, count, query, false}, kept);
+          narrowed = true;
+        }
+      }
+    };
+    auto widen = [&] {
+      if constexpr (RowType::hasConversions) {
+        if (narrowed) {
+          void* const args[] = {p...};
+          rows::afterCall<RowType::unwritten>(R.parts, Ctx{args, count, query, false}, kept);
+        }
+      }
+    };
+
+    bool onCpu = !goesToGpu(reason);
+    if (!onCpu) {
+      narrow();
+      GpuStatus status = callGpu<R, Params>(gpuArguments, p...);
+      if (status == 0) {
+        if constexpr (lapack) setInfo(info, 0);
+      } else if (lapack && (status == 7 || status == 8)) {
+        storeInfo(info, tolmGetErrorInfo());
+      } else {
+        logGpuFailure(status);
+        if (verbose) logIssueReason(issueRetryAfterGpuError);
+        onCpu = true;
       }
     }
 
-    for (;;) {
-      IssueReason reason;
-      if (s.gpuUnavailable)
-        reason = issueGpuUnavailable;
-      else if (retry)
-        reason = issueRetryAfterGpuError;
-      else if (query)
-        reason = issueWorkQuery;
-      else if (never)
-        reason = issueExcludedByUser;
-      else if (s.cpuAlways.load(std::memory_order_relaxed))
-        reason = issueAlwaysCpu;
-      else if (s.gpuAlways.load(std::memory_order_relaxed))
-        reason = issueAlwaysGpu;
-      else if (RowType::measure(p...) >= *R.threshold)
-        reason = issueOverThreshold;
-      else
-        reason = issueUnderThreshold;
-      if (verbose) logIssueReason(reason);
-
-      if (goesToGpu(reason)) {
-        GpuStatus status = callGpu<R, Params>(gpuArguments, p...);
-        if (status == 0) {
-          if constexpr (lapack) setInfo(info, 0);
-          break;
-        }
-        if (lapack && (status == 7 || status == 8)) {
-          storeInfo(info, tolmGetErrorInfo());
-          break;
-        }
-        logGpuFailure(status);
-        retry = true;
-        continue;
-      }
-
+    if (onCpu) {
       void* entry = loadCpuLibrary() ? resolveSymbol(rows::symbolSlot<R>, rows::nameOf<R>.text) : nullptr;
-      if (entry == nullptr) {  // no CPU routine: the caller's INFO and arrays are restored, nothing else
+      if (entry == nullptr) {  // no CPU routine: the caller's INFO is restored, nothing else written
         if constexpr (lapack) std::memcpy(info, infoOnEntry, infoBytes);
-        cpuMissing = true;
-        break;
+        widen();
+        return;
       }
       if constexpr (!lapack) settleCallSlot<R, P...>(entry);
+      narrow();
       reinterpret_cast<void (*)(P...)>(entry)(p...);
       if constexpr (lapack) {
         storeInfo(info, load32(info));
@@ -401,16 +402,10 @@ __attribute__((noinline)) void dispatchFull(P... p) {
           }
         }
       }
-      break;
     }
 
-    if constexpr (RowType::hasConversions) {
-      if (wide) {
-        void* const args[] = {p...};
-        rows::afterCall<RowType::unwritten>(R.parts, Ctx{args, count, query, false}, kept);
-      }
-    }
-    if (verbose && !cpuMissing) logDone();
+    widen();
+    if (verbose) logDone();
   }
 }
 
@@ -484,7 +479,8 @@ rows::RowDescription describe(const RowType& row) {
 #define TOLM_GPU_ROW_EMIT(name, count)                                    \
   extern "C" TOLM_EXPORT void name(TOLM_PARAMS_##count(tolmRow_##name)) { \
     ::tolm::gpu::dispatch<tolmRow_##name>(TOLM_ARGS_##count);             \
-  }
+  }                                                                       \
+  TOLM_ALIAS_EMIT(name, count)
 #define TOLM_GPU_BODY_lapack(name, count, measure) TOLM_GPU_ROW_EMIT(name, count)
 
 // The exported body of a BLAS row, written out so that a call on its way to
@@ -526,5 +522,5 @@ rows::RowDescription describe(const RowType& row) {
         "i"(::tolm::gpu::BodyTargets<tolmRow_##name, count>::slot),                                              \
         "i"(::tolm::gpu::BodyTargets<tolmRow_##name, count>::full));                                             \
   }                                                                                                              \
-  _Pragma("GCC diagnostic pop")
+  _Pragma("GCC diagnostic pop") TOLM_ALIAS_EMIT(name, count)
 #endif

@@ -2,6 +2,8 @@
 // listing tool, a record of the row.
 #pragma once
 
+#include "link/dispatch/aliases.h"
+
 #define TOLM_P(R, k) ::tolm::rows::ParamOf<decltype(R), k> a##k
 #define TOLM_PARAMS_1(R) TOLM_P(R, 1)
 #define TOLM_ARGS_1 a1
@@ -177,5 +179,6 @@ int registerRow(const RowDescription& d);
 #define TOLM_ROW_EMIT(name, count)                                                                                    \
   extern "C" TOLM_EXPORT ::tolm::rows::ReturnOf<decltype(tolmRow_##name)> name(TOLM_PARAMS_##count(tolmRow_##name)) { \
     return ::tolm::rows::forward<tolmRow_##name>(TOLM_ARGS_##count);                                                  \
-  }
+  }                                                                                                                   \
+  TOLM_ALIAS_EMIT(name, count)
 #endif

@@ -2,11 +2,13 @@
 #include "link/dispatch/state.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "link/dispatch/gpu_library.h"
 
@@ -23,6 +25,34 @@ namespace {
 constexpr const char* defaultCpuLibrary = "lapackcpu.so";
 
 bool isExactlyOne(const char* value) { return value != nullptr && value[0] == '1' && value[1] == '\0'; }
+
+// The names after "TOLM_", in the order of Variable.
+constexpr const char* variableNames[] = {"CPU_ALWAYS", "GPU_ALWAYS",     "ILP64",  "VERBOSE",
+                                         "DEBUG_LOG",  "CROSSOVER_LIST", "CPU_LIB"};
+static_assert(std::size(variableNames) == static_cast<size_t>(Variable::count));
+const char* variableValues[static_cast<size_t>(Variable::count)];
+bool environmentScanned = false;
+
+// The rest of text after prefix, or null when text does not begin with it.
+const char* after(const char* text, const char* prefix) {
+  for (; *prefix != '\0'; ++text, ++prefix)
+    if (*text != *prefix) return nullptr;
+  return text;
+}
+
+// One pass over the environment; the first definition of a name counts, as
+// for getenv.
+void scanEnvironment() {
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const char* name = after(*entry, "TOLM_");
+    if (name == nullptr) continue;
+    for (size_t i = 0; i < std::size(variableNames); ++i) {
+      const char* rest = after(name, variableNames[i]);
+      if (rest != nullptr && *rest == '=' && variableValues[i] == nullptr) variableValues[i] = rest + 1;
+    }
+  }
+  environmentScanned = true;
+}
 
 // Whether this thread holds initMutex. A routine called back from inside the
 // one-time work on the same thread (a CPU library whose constructor calls a
@@ -77,7 +107,7 @@ int openCpuLibrary() {
     s.cpuAlways.store(0, std::memory_order_relaxed);
     s.gpuAlways.store(0, std::memory_order_relaxed);
   }
-  const char* path = std::getenv("TOLM_CPU_LIB");
+  const char* path = environmentValue(Variable::cpuLib);
   if (path == nullptr) path = defaultCpuLibrary;
   size_t length = std::strlen(path);
   if (length >= sizeof s.cpuLibraryPath) {
@@ -97,12 +127,17 @@ int openCpuLibrary() {
 
 }  // namespace
 
+const char* environmentValue(Variable which) {
+  if (!environmentScanned) scanEnvironment();
+  return variableValues[static_cast<size_t>(which)];
+}
+
 void readDispatchEnvironment() {
   DispatchState& s = dispatchState;
   if (s.environmentRead) return;
-  if (isExactlyOne(std::getenv("TOLM_CPU_ALWAYS"))) s.cpuAlways.store(1, std::memory_order_relaxed);
-  if (isExactlyOne(std::getenv("TOLM_GPU_ALWAYS"))) s.gpuAlways.store(1, std::memory_order_relaxed);
-  if (isExactlyOne(std::getenv("TOLM_ILP64"))) s.ilp64 = 1;
+  if (isExactlyOne(environmentValue(Variable::cpuAlways))) s.cpuAlways.store(1, std::memory_order_relaxed);
+  if (isExactlyOne(environmentValue(Variable::gpuAlways))) s.gpuAlways.store(1, std::memory_order_relaxed);
+  if (isExactlyOne(environmentValue(Variable::ilp64))) s.ilp64 = 1;
   s.environmentRead = 1;
 }
 
@@ -110,8 +145,8 @@ void openDebugLog() {
   DispatchState& s = dispatchState;
   if (s.logReady) return;
   s.logStream = stdout;
-  if (isExactlyOne(std::getenv("TOLM_VERBOSE"))) s.verbose = 1;
-  if (const char* path = std::getenv("TOLM_DEBUG_LOG")) {
+  if (isExactlyOne(environmentValue(Variable::verbose))) s.verbose = 1;
+  if (const char* path = environmentValue(Variable::debugLog)) {
     if (FILE* file = std::fopen(path, "ae")) {  // not inherited across exec
       s.logStream = file;
     } else {
@@ -207,14 +242,12 @@ void* lookupCpuSymbol(SymbolSlot& slot, const char* routine) {
   return entry;
 }
 
-// A routine's name, looked up through the process's dynamic symbol table,
-// finds another library's definition when one takes precedence over this
-// library's at load time: every name of the routine then goes there.
-void* lookupForeignBody(BodySlot& slot, const char* routine) {
+// Looked up from here, the default scope is this library's own: the global
+// scope, then (for a library opened privately) the library and its needed
+// libraries.
+void* lookupRoutine(const char* routine, void* own) {
   void* found = dlsym(RTLD_DEFAULT, routine);
-  const bool foreign = found != nullptr && !isOwnCode(found);
-  slot.store(foreign ? reinterpret_cast<uintptr_t>(found) : ownBody, std::memory_order_release);
-  return foreign ? found : nullptr;
+  return found != nullptr ? found : own;
 }
 
 void logCallLine(const char* routine) { std::fprintf(dispatchState.logStream, "tolm info:  %s ()\n", routine); }

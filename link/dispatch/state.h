@@ -36,7 +36,13 @@ struct DispatchState {
 
 TOLM_HIDDEN extern DispatchState dispatchState;
 
+// The library's environment variables (TOLM_ and the name).
+enum class Variable { cpuAlways, gpuAlways, ilp64, verbose, debugLog, crossoverList, cpuLib, count };
+
 // One-time work; each runs with initMutex held.
+// The value of a variable as the environment held it when the first of them
+// was asked for (all are read in one pass), or null.
+TOLM_HIDDEN const char* environmentValue(Variable which);
 TOLM_HIDDEN void openDebugLog();
 TOLM_HIDDEN void readDispatchEnvironment();
 TOLM_HIDDEN void loadCrossoverList();
@@ -60,21 +66,11 @@ inline int loadCpuLibrary() {
   return loadCpuLibraryOnce();
 }
 
-// Where a routine's name leads in the process: 0 until its first call looks,
-// ownBody for this library's own body, otherwise the address of a definition
-// that takes precedence over it (an interposed routine).
-using BodySlot = std::atomic<uintptr_t>;
-inline constexpr uintptr_t ownBody = 1;
-TOLM_HIDDEN TOLM_COLD void* lookupForeignBody(BodySlot& slot, const char* routine);
-
-// The interposed definition of a routine, or null when the name is this
-// library's own.
-inline void* foreignBody(BodySlot& slot, const char* routine) {
-  uintptr_t body = slot.load(std::memory_order_acquire);
-  if (body == 0) [[unlikely]]
-    return lookupForeignBody(slot, routine);
-  return body == ownBody ? nullptr : reinterpret_cast<void*>(body);
-}
+// Where a routine's lower-case name leads in the process, as this library's
+// own references to it would be bound: a definition that takes precedence
+// over this library's, or the library's own body (own, also when nothing is
+// found).
+TOLM_HIDDEN TOLM_COLD void* lookupRoutine(const char* routine, void* own);
 
 // A routine's cached CPU entry point; null until found.
 using SymbolSlot = std::atomic<void*>;
