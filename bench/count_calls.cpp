@@ -11,7 +11,8 @@
 // CASE is ilaver, dscal (n = 0), daxpy (n = 1), dgetrf (n = 1), ilauplo,
 // dgemm (1 x 1 x 1: GPU-routed, stays on the CPU), ssymv (1 x 1: likewise),
 // dgetrf64 (n = 1 with 64-bit integers through the link library; run it with
-// TOLM_ILP64=1), first (the first call of CALLS distinct routines) or lookup
+// TOLM_ILP64=1), pivots64 and pivots4096 (the conversion of 64 or 4096
+// pivots; likewise), first (the first call of CALLS distinct routines) or lookup
 // (only the CPU library's own lookup of those routines' names).
 #include <dlfcn.h>
 
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +95,23 @@ int main(int argc, char** argv) {
       dgetrfCalls<int64_t>(calls);
     else
       dgetrfCalls<int32_t>(calls);
+  } else if (what == "pivots64" || what == "pivots4096") {
+    // dgetrs with no right-hand side: the routine returns at once, so what
+    // the link library adds is the conversion of N pivots (64-bit integers
+    // through the link library; run it with TOLM_ILP64=1).
+    auto f = entry<void (*)(P, P, P, P, P, P, P, P, P)>("dgetrs");
+    const int32_t n = what == "pivots64" ? 64 : 4096;
+    std::vector<int64_t> wide(static_cast<size_t>(n));
+    std::vector<int32_t> narrow(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) wide[static_cast<size_t>(i)] = narrow[static_cast<size_t>(i)] = i + 1;
+    int64_t n64 = n, none64 = 0, info64 = 0;
+    int32_t none = 0, info = 0;
+    for (long i = 0; i <= calls; ++i) {
+      if (viaLink)
+        f("N", &n64, &none64, &a, &n64, wide.data(), &b, &n64, &info64);
+      else
+        f("N", &n, &none, &a, &n, narrow.data(), &b, &n, &info);
+    }
   } else if (what == "ilauplo") {
     auto f = entry<int32_t (*)(P)>("ilauplo");
     const char uplo = 'U';

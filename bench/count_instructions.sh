@@ -44,6 +44,16 @@ row "dgemm 1x1x1 (GPU-routed, stays on the CPU)" "" dgemm "+3 (no routing) / +10
 row "ssymv 1x1 (GPU-routed, stays on the CPU)" "" ssymv ""
 row "dgetrf n=1, TOLM_ILP64=1" "TOLM_ILP64=1" dgetrf64 "- / -"
 
+# The conversion of N pivots under TOLM_ILP64=1 (dgetrs with no right-hand
+# side, which returns at once): instructions per pivot, beside those of
+# copying 8N bytes twice.
+for n in 64 4096; do
+  direct=$(calls_of "" pivots$n direct 2000)
+  link=$(calls_of "TOLM_ILP64=1" pivots$n link 2000)
+  printf '%-44s %9s %9s %9s %7s %7s   %s\n' "converting $n pivots, TOLM_ILP64=1, per pivot" "" "" "" \
+    "$(awk "BEGIN{printf \"%.2f\", ($link - $direct) / 2000 / $n}")" "" ""
+done
+
 # The first call of 32 routines, beyond the CPU library's own lookup of them:
 # by the lower-case name, and by another name (which also finds where the
 # lower-case name leads).

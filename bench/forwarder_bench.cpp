@@ -59,11 +59,12 @@ BENCHMARK_CAPTURE(RoutedToTheCpu, DirectIntoCpuLibrary, BRIDGE_LIB, "ssymv");
 void NarrowAndWidenPivots(benchmark::State& state) {
   auto n = static_cast<int32_t>(state.range(0));
   std::vector<int64_t> pivots(static_cast<size_t>(n));
+  std::vector<int32_t> image(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) pivots[static_cast<size_t>(i)] = i + 1;
   for (auto _ : state) {
-    tolm::narrowIntArray(pivots.data(), n);
+    tolm::narrowCopy(pivots.data(), image.data(), n);
     benchmark::ClobberMemory();
-    tolm::widenIntArray(pivots.data(), n);
+    tolm::widenCopy(image.data(), pivots.data(), n);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * int64_t{n} * 16);

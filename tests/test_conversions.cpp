@@ -15,27 +15,60 @@
 
 namespace {
 
-TEST(Conversions, NarrowThenWidenRoundTripsEveryLength) {
+TEST(Conversions, ImagesRoundTripEveryLength) {
   std::mt19937_64 random(7);
   const int64_t guard = 0x5A5A5A5A5A5A5A5A;
+  const int32_t guard32 = 0x3C3C3C3C;
   for (int32_t n = -1; n <= 70; ++n) {
     size_t count = n > 0 ? static_cast<size_t>(n) : 0;
     std::vector<int64_t> values(count);
     for (auto& v : values) v = static_cast<int32_t>(random());  // values a 32-bit routine can hold
     std::vector<int64_t> array(count + 3, guard);
-    std::copy(values.begin(), values.end(), array.begin());
     // Upper halves hold junk on entry: only the lower half counts.
-    for (size_t i = 0; i < count; ++i) array[i] = (array[i] & 0xFFFFFFFF) | (static_cast<int64_t>(i) << 40);
+    for (size_t i = 0; i < count; ++i) array[i] = (values[i] & 0xFFFFFFFF) | (static_cast<int64_t>(i + 1) << 40);
+    const std::vector<int64_t> passed = array;
 
-    tolm::narrowIntArray(array.data(), n);
-    std::vector<int32_t> narrow(count);
-    if (count > 0) std::memcpy(narrow.data(), array.data(), count * 4);
-    for (size_t i = 0; i < count; ++i) ASSERT_EQ(narrow[i], static_cast<int32_t>(values[i])) << n << " " << i;
+    std::vector<int32_t> image(count + 3, guard32);
+    tolm::narrowCopy(array.data(), image.data(), n);
+    for (size_t i = 0; i < count; ++i) ASSERT_EQ(image[i], static_cast<int32_t>(values[i])) << n << " " << i;
+    for (size_t i = count; i < count + 3; ++i) ASSERT_EQ(image[i], guard32) << n;
+    ASSERT_EQ(array, passed) << n;  // only read
+
+    // The routine changes every other element.
+    for (size_t i = 0; i < count; i += 2) image[i] = static_cast<int32_t>(random());
+    tolm::widenCopy(image.data(), array.data(), n);
+    for (size_t i = 0; i < count; ++i) ASSERT_EQ(array[i], int64_t{image[i]}) << n << " " << i;
     for (size_t i = count; i < count + 3; ++i) ASSERT_EQ(array[i], guard) << n;
+  }
+}
 
+TEST(Conversions, WideningNeverWritesAnArrayWhoseValuesHold) {
+  // The caller's array in a read-only page already holds the values.
+  long page = sysconf(_SC_PAGESIZE);
+  void* mem = mmap(nullptr, static_cast<size_t>(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mem, MAP_FAILED);
+  auto* array = static_cast<int64_t*>(mem);
+  std::vector<int32_t> image(40);
+  for (int32_t i = 0; i < 40; ++i) array[i] = image[static_cast<size_t>(i)] = (i % 3 == 0 ? -i : i);
+  mprotect(mem, static_cast<size_t>(page), PROT_READ);
+  for (int32_t n = 0; n <= 40; ++n) tolm::widenCopy(image.data(), array, n);
+  EXPECT_EQ(array[39], image[39]);
+  munmap(mem, static_cast<size_t>(page));
+}
+
+TEST(Conversions, WideningInPlaceEveryLength) {
+  // What a routine wrote as 32-bit elements at the start of the caller's
+  // array, widened where it lies.
+  const int64_t guard = 0x5A5A5A5A5A5A5A5A;
+  for (int32_t n = 0; n <= 40; ++n) {
+    size_t count = static_cast<size_t>(n);
+    std::vector<int64_t> array(count + 2, guard);
+    std::vector<int32_t> written(count);
+    for (size_t i = 0; i < count; ++i) written[i] = static_cast<int32_t>(i % 2 == 0 ? i * 7 : -(i * 7) - 1);
+    if (count > 0) std::memcpy(array.data(), written.data(), count * 4);
     tolm::widenIntArray(array.data(), n);
-    for (size_t i = 0; i < count; ++i) ASSERT_EQ(array[i], values[i]) << n << " " << i;
-    for (size_t i = count; i < count + 3; ++i) ASSERT_EQ(array[i], guard) << n;
+    for (size_t i = 0; i < count; ++i) ASSERT_EQ(array[i], int64_t{written[i]}) << n << " " << i;
+    for (size_t i = count; i < count + 2; ++i) ASSERT_EQ(array[i], guard) << n;
   }
 }
 

@@ -67,16 +67,22 @@ unsigned char canaryByte(size_t i) { return static_cast<unsigned char>(0xA5 ^ (i
 struct Guarded {
   unsigned char* data = nullptr;
   size_t bytes = 0;
+  void* base = nullptr;
+  size_t body = 0;
 
   explicit Guarded(size_t n) : bytes(n) {
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    const size_t body = (n + kCanary + page - 1) / page * page;
-    void* base = mmap(nullptr, body + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    body = (n + kCanary + page - 1) / page * page;
+    base = mmap(nullptr, body + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED) std::abort();
     auto* bytesBase = static_cast<unsigned char*>(base);
     if (mprotect(bytesBase + body, page, PROT_NONE) != 0) std::abort();
     data = bytesBase + body - n;
     for (size_t i = 0; i < kCanary; ++i) data[i - kCanary] = canaryByte(i);
+  }
+  // From now on any write into the block faults.
+  void makeReadOnly() const {
+    if (mprotect(base, body, PROT_READ) != 0) std::abort();
   }
   bool canaryIntact() const {
     for (size_t i = 0; i < kCanary; ++i)
@@ -296,7 +302,12 @@ enum class Call { first, settled };
 
 // Makes the call with 64-bit integers and prints what it left behind. The
 // output is the same for the two sides exactly when they behaved alike.
-int runCall(const std::string& name, const std::string& layout, Side side, Call call = Call::first) {
+// Integer arrays that the call leaves byte for byte as they were are named
+// ("argument K kept"); the arguments listed in readOnly are made read-only
+// before the call, so that a write into them, even of the values they
+// already hold, ends the process.
+int runCall(const std::string& name, const std::string& layout, Side side, Call call = Call::first,
+            const std::vector<size_t>& readOnly = {}) {
   const std::vector<Token> tokens = parse(layout);
   const Precision pr(name[0]);
   void* f = routine(side, name);
@@ -307,6 +318,9 @@ int runCall(const std::string& name, const std::string& layout, Side side, Call 
   }
   std::vector<Guarded> memory;
   const Slots slots = prepare(tokens, pr, memory);
+  std::vector<std::vector<unsigned char>> before;
+  for (const Guarded& g : memory) before.emplace_back(g.data, g.data + g.bytes);
+  for (size_t i : readOnly) memory[i - 1].makeReadOnly();
   callWith(f, slots, std::make_index_sequence<kSlots>());
 
   if (tokens.back().kind == Kind::output)
@@ -332,6 +346,8 @@ int runCall(const std::string& name, const std::string& layout, Side side, Call 
         std::printf("argument %zu =", i + 1);
         for (size_t e = 0; e < t.count; ++e) std::printf(" %lld", static_cast<long long>(loadInt(g.data, e)));
         std::printf("\n");
+        if (t.count > 0 && std::memcmp(g.data, before[i].data(), g.bytes) == 0)
+          std::printf("argument %zu kept\n", i + 1);
         break;
       case Kind::realScalar:
       case Kind::own:
@@ -361,11 +377,26 @@ enum class Expect { infoZero, stops, returns };
 
 // Runs the call on both sides and compares them; the reference must run
 // cleanly on the guarded arguments and do what the case expects of it.
+// The integer arrays the reference kept as they were: read-only on our side.
+std::vector<size_t> keptArrays(const std::string& output) {
+  std::vector<size_t> kept;
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    size_t k;
+    char rest[8];
+    if (std::sscanf(line.c_str(), "argument %zu %7s", &k, rest) == 2 && std::string(rest) == "kept") kept.push_back(k);
+  }
+  return kept;
+}
+
 void compareWithReference(const std::string& name, const std::string& layout, Expect expect) {
   ChildResult reference = runChild({}, [&] { return runCall(name, layout, Side::reference); });
-  ChildResult ours = runChild({{"TOLM_ILP64", "1"}}, [&] { return runCall(name, layout, Side::ours); });
+  const std::vector<size_t> kept = keptArrays(reference.output);
+  ChildResult ours =
+      runChild({{"TOLM_ILP64", "1"}}, [&] { return runCall(name, layout, Side::ours, Call::first, kept); });
   ChildResult settled =
-      runChild({{"TOLM_ILP64", "1"}}, [&] { return runCall(name, layout, Side::ours, Call::settled); });
+      runChild({{"TOLM_ILP64", "1"}}, [&] { return runCall(name, layout, Side::ours, Call::settled, kept); });
 
   ASSERT_EQ(reference.status, 0) << name << ": the reference itself fails on these guarded arguments, "
                                  << statusText(reference.status) << "\n"
@@ -387,7 +418,8 @@ void compareWithReference(const std::string& name, const std::string& layout, Ex
       break;
   }
   ASSERT_EQ(ours.status, 0) << name << " through libtolm_lapack_link: " << statusText(ours.status)
-                            << " (a conversion touched memory past the caller's array)\n"
+                            << " (a conversion touched memory past the caller's array, or wrote an array the"
+                            << " reference keeps)\n"
                             << ours.output;
   EXPECT_EQ(ours.output, reference.output) << name << " through libtolm_lapack_link differs from the reference";
   ASSERT_EQ(settled.status, 0) << name << " through libtolm_lapack_link, a later call: " << statusText(settled.status)

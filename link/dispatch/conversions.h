@@ -1,5 +1,5 @@
 // Conversions between the caller's 64-bit integers and the 32-bit integers
-// that the CPU and GPU libraries take, done in place in the caller's memory.
+// that the CPU and GPU libraries take.
 #pragma once
 
 #include <emmintrin.h>
@@ -24,13 +24,6 @@ inline int32_t load32(const void* p) {
 
 namespace detail {
 
-inline void narrowOne(unsigned char* bytes, int32_t i) {
-  int64_t wide;
-  std::memcpy(&wide, bytes + 8 * i, 8);
-  auto narrow = static_cast<int32_t>(wide);
-  std::memcpy(bytes + 4 * i, &narrow, 4);
-}
-
 inline void widenOne(unsigned char* bytes, int32_t i) {
   int32_t narrow;
   std::memcpy(&narrow, bytes + 4 * i, 4);
@@ -39,45 +32,69 @@ inline void widenOne(unsigned char* bytes, int32_t i) {
   if (old != wide) std::memcpy(bytes + 8 * i, &wide, 8);
 }
 
+// Stores the 64-bit values of four 32-bit ones at to, unless all four are
+// there already.
+inline void widenFour(__m128i narrow, unsigned char* to) {
+  __m128i sign = _mm_srai_epi32(narrow, 31);
+  __m128i low = _mm_unpacklo_epi32(narrow, sign);
+  __m128i high = _mm_unpackhi_epi32(narrow, sign);
+  __m128i oldLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+  __m128i oldHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + 16));
+  __m128i same = _mm_and_si128(_mm_cmpeq_epi32(low, oldLow), _mm_cmpeq_epi32(high, oldHigh));
+  if (_mm_movemask_epi8(same) != 0xFFFF) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), high);
+  }
+}
+
 }  // namespace detail
 
-// Rewrites the first n 64-bit elements as 32-bit elements, ascending. From
-// element 4 on, a block of 4 lands below the bytes it is read from, so whole
-// blocks are converted at once.
-inline void narrowIntArray(void* array, int32_t n) {
-  auto* bytes = static_cast<unsigned char*>(array);
-  int32_t i = 1;  // element 0 already lies where it belongs
-  for (; i < n && i < 4; ++i) detail::narrowOne(bytes, i);
+// Writes the lower halves of the first n 64-bit elements of from (the
+// caller's array, only read) as n 32-bit elements at to.
+inline void narrowCopy(const void* from, int32_t* to, int32_t n) {
+  const auto* bytes = static_cast<const unsigned char*>(from);
+  if (n == 1) {  // a single pivot or IWORK(1): the common case
+    to[0] = load32(bytes);
+    return;
+  }
+  int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
     __m128 low = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 8 * i)));
     __m128 high = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 8 * i + 16)));
-    _mm_storeu_ps(reinterpret_cast<float*>(bytes + 4 * i), _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+    _mm_storeu_ps(reinterpret_cast<float*>(to + i), _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
   }
-  for (; i < n; ++i) detail::narrowOne(bytes, i);
+  for (; i < n; ++i) to[i] = load32(bytes + 8 * i);
 }
 
-// Rewrites the first n 32-bit elements as 64-bit elements with their sign,
-// descending; elements that already hold their value are not written. From
-// element 4 on, a block of 4 lands above the bytes it is read from.
+// Writes the first n 32-bit elements of from into the caller's array at to
+// as 64-bit elements with their sign, each only where the caller's element
+// does not already hold that value: an array whose values are unchanged is
+// not written at all.
+inline void widenCopy(const int32_t* from, void* to, int32_t n) {
+  auto* bytes = static_cast<unsigned char*>(to);
+  int32_t i = 0;
+  if (n == 1) goto single;  // the common case
+  for (; i + 4 <= n; i += 4)
+    detail::widenFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), bytes + 8 * i);
+single:
+  for (; i < n; ++i) {
+    int64_t wide = from[i], old;
+    std::memcpy(&old, bytes + 8 * i, 8);
+    if (old != wide) std::memcpy(bytes + 8 * i, &wide, 8);
+  }
+}
+
+// Rewrites in place the first n 32-bit elements that a routine wrote into a
+// caller's array as 64-bit elements with their sign, descending; elements
+// that already hold their value are not written. From element 4 on, a block
+// of 4 lands above the bytes it is read from.
 inline void widenIntArray(void* array, int32_t n) {
   auto* bytes = static_cast<unsigned char*>(array);
-  if (n == 1) return detail::widenOne(bytes, 0);  // a single pivot or IWORK(1): the common case
+  if (n == 1) return detail::widenOne(bytes, 0);
   int32_t top = n;
   while (top > 4 && top % 4 != 0) detail::widenOne(bytes, --top);
-  for (; top >= 8; top -= 4) {
-    unsigned char* block = bytes + 8 * (top - 4);
-    __m128i narrow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 4 * (top - 4)));
-    __m128i sign = _mm_srai_epi32(narrow, 31);
-    __m128i low = _mm_unpacklo_epi32(narrow, sign);
-    __m128i high = _mm_unpackhi_epi32(narrow, sign);
-    __m128i oldLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-    __m128i oldHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16));
-    __m128i same = _mm_and_si128(_mm_cmpeq_epi32(low, oldLow), _mm_cmpeq_epi32(high, oldHigh));
-    if (_mm_movemask_epi8(same) != 0xFFFF) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(block), low);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 16), high);
-    }
-  }
+  for (; top >= 8; top -= 4)
+    detail::widenFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 4 * (top - 4))), bytes + 8 * (top - 4));
   while (top > 0) detail::widenOne(bytes, --top);
 }
 

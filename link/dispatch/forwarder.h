@@ -1,10 +1,13 @@
 // The CPU forwarder: one body for every routine row.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "link/dispatch/conversions.h"
 #include "link/dispatch/row_language.h"
@@ -97,6 +100,49 @@ __attribute__((always_inline)) inline auto callThen(Call call, Finish finish, P.
   }
 }
 
+// The call with the images in place of the converted arrays.
+template <class Entry, class Images, size_t... I, class... P>
+__attribute__((always_inline)) inline auto callWithImages(Entry call, const Images& images, std::index_sequence<I...>,
+                                                          P... p) {
+  return call(images.template argument<static_cast<int>(I) + 1>(p)...);
+}
+
+// The arguments as the call gets them, as addresses.
+template <class Images, size_t... I, class... P>
+inline std::array<void*, sizeof...(P)> argumentsWithImages(const Images& images, std::index_sequence<I...>, P... p) {
+  return {asAddress(images.template argument<static_cast<int>(I) + 1>(p))...};
+}
+
+// The call under 64-bit integers for a row that converts integer arrays: the
+// routine gets 32-bit images of them, which are widened into the caller's
+// arrays after it. A call for whose images no memory can be had is refused.
+template <const auto& R, class... P>
+__attribute__((always_inline)) inline auto callConverted(EntryOf<R, P...> call, bool verbose, const Ctx& c, P... p) {
+  using RowType = RowOf<R>;
+  using CpuReturn = typename RowType::CpuReturn;
+  constexpr int count = RowType::argumentCount;
+  Images<decltype(R.parts)> images;
+  int32_t frame[frameImageElements];
+  if (int position = images.prepare(R.parts, c, frame)) [[unlikely]] {
+    refuseCallForMemory(nameOf<R>.text, position, RowType::hasInfo ? c.args[count - 1] : nullptr);
+    return CpuReturn();
+  }
+  images.narrow();
+  auto finish = [&] {
+    if constexpr (RowType::hasInfo) infoStep(c.args[count - 1], true, verbose);
+    if constexpr (RowType::hasQuery) {
+      if (c.query && verbose) {
+        auto passed = argumentsWithImages(images, std::index_sequence_for<P...>{}, p...);
+        printQueryLines<typename RowType::Real>(R.parts, Ctx{passed.data(), count, c.query, false});
+      }
+    }
+    images.finish(R.parts, c);
+    if (verbose) logDone();
+  };
+  auto withImages = [&](P...) { return callWithImages(call, images, std::index_sequence_for<P...>{}, p...); };
+  return callThen(withImages, finish, p...);
+}
+
 // The call with what the row adds around it: under 64-bit integers the
 // conversions and the widening of INFO, when verbose the info and query
 // lines and the done line.
@@ -108,16 +154,12 @@ __attribute__((always_inline)) inline auto callAround(EntryOf<R, P...> call, boo
   bool query = false;
   if constexpr (RowType::hasQuery) query = isWorkspaceQuery(R.parts, args);
   const Ctx c{args, count, query, false};
-  KeptLengths<decltype(R.parts)> kept = {};
   if constexpr (RowType::hasConversions)
-    if (wide) beforeCall<RowType::unwritten>(R.parts, c, kept);
-
+    if (wide) return callConverted<R>(call, verbose, c, p...);
   auto finish = [&] {
     if constexpr (RowType::hasInfo) infoStep(args[count - 1], wide, verbose);
     if constexpr (RowType::hasQuery)
       if (query && verbose) printQueryLines<typename RowType::Real>(R.parts, c);
-    if constexpr (RowType::hasConversions)
-      if (wide) afterCall<RowType::unwritten>(R.parts, c, kept);
     if (verbose) logDone();
   };
   return callThen(call, finish, p...);
@@ -131,10 +173,9 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn convertAround(P... p) {
 }
 
 // The body for 64-bit integers with nothing logged, once the CPU entry is
-// known. A call whose integer arrays have nothing to move before the call
-// (no more than one element: the lower half of a 64-bit integer is already
-// where the 32-bit one goes) is made here with only the widening after it;
-// the others go through convertAround.
+// known. A call whose integer arrays have at most one element each needs no
+// images (see Images::moves) and is made here, with only the widening after
+// it; the others go through convertAround.
 template <const auto& R, class... P>
 __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardWide(P... p) {
   using RowType = RowOf<R>;
@@ -145,12 +186,14 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardWide(P... p) {
   bool query = false;
   if constexpr (RowType::hasQuery && RowType::hasConversions) query = isWorkspaceQuery(R.parts, args);
   const Ctx c{args, count, query, false};
-  KeptLengths<decltype(R.parts)> kept;
-  if (narrowingMoves<RowType::unwritten>(R.parts, c, kept)) return convertAround<R>(p...);
+  Images<decltype(R.parts)> images;
+  images.measure(R.parts, c);
+  if (images.moves()) return convertAround<R>(p...);
   auto call = reinterpret_cast<EntryOf<R, P...>>(symbolSlot<R>.load(std::memory_order_relaxed));
   auto finish = [&] {
     if constexpr (RowType::hasInfo) clearHighHalf(args[count - 1]);
-    afterCall<RowType::unwritten>(R.parts, c, kept);
+    images.widenInPlace();
+    Images<decltype(R.parts)>::afterCall(R.parts, c);
   };
   return callThen(call, finish, p...);
 }

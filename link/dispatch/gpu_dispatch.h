@@ -202,7 +202,6 @@ struct GpuRow {
   static_assert(rows::scalarsOnlyFirst<Parts...>, "scalars comes first, once");
   using ScalarsPart = typename rows::ScalarsPartOf<Parts...>::type;
   static constexpr bool hasScalars = !std::is_same_v<ScalarsPart, rows::NoScalars>;
-  static constexpr uint64_t unwritten = rows::unwrittenScalars<Parts...>;
   static_assert(Signature<Gpu>::count < Count || Kind != Family::lapack, "INFO is never passed to the GPU");
   static_assert(Signature<Gpu>::count <= Count, "the GPU function takes the routine's first arguments");
   static_assert(Measure::maxPosition <= Count);
@@ -228,9 +227,9 @@ constexpr auto makeGpuRow(rows::RoutineName name, Gpu function, int32_t* thresho
 }
 
 // --------------------------------------------------------------------- bodies
-template <const auto& R, class Params, size_t... I, class... P>
-__attribute__((always_inline)) inline GpuStatus callGpu(std::index_sequence<I...>, P... p) {
-  return R.function(gpuArgument<std::tuple_element_t<I, Params>>(nth<I>(p...))...);
+template <const auto& R, class Params, size_t... I>
+__attribute__((always_inline)) inline GpuStatus callGpu(std::index_sequence<I...>, void* const* callArgs) {
+  return R.function(gpuArgument<std::tuple_element_t<I, Params>>(callArgs[I])...);
 }
 
 template <const auto& R, class Params, size_t... I>
@@ -326,8 +325,8 @@ __attribute__((noinline)) void dispatchFull(P... p) {
     }
     bool query = false;
     if constexpr (RowType::hasQuery) {
-      void* const args[] = {p...};
-      query = rows::isWorkspaceQuery(R.parts, args);
+      void* const queryArgs[] = {p...};
+      query = rows::isWorkspaceQuery(R.parts, queryArgs);
     }
     IssueReason reason;
     if (s.gpuUnavailable)
@@ -346,32 +345,33 @@ __attribute__((noinline)) void dispatchFull(P... p) {
       reason = issueUnderThreshold;
     if (verbose) logIssueReason(reason);
 
-    // The integer arrays are narrowed only once the call is sure to run
-    // somewhere: a call that finds no CPU routine leaves them as they were.
-    rows::KeptLengths<decltype(R.parts)> kept = {};
-    bool narrowed = false;
-    auto narrow = [&] {
+    // The integer arrays get their 32-bit images only once the call is sure
+    // to run somewhere; a call that computes nothing leaves them alone.
+    void* const args[] = {p...};
+    std::array<void*, count> callArgs = {p...};
+    const Ctx c{args, count, query, false};
+    rows::Images<decltype(R.parts)> images;
+    int32_t frame[RowType::hasConversions ? rows::frameImageElements : 1];
+    bool converted = false;
+    auto convert = [&] {  // false when the call is refused
       if constexpr (RowType::hasConversions) {
-        if (wide && !narrowed) {
-          void* const args[] = {p...};
-          rows::beforeCall<RowType::unwritten>(R.parts, Ctx{args, count, query, false}, kept);
-          narrowed = true;
+        if (wide && !converted) {
+          if (int position = images.prepare(R.parts, c, frame)) [[unlikely]] {
+            refuseCallForMemory(rows::nameOf<R>.text, position, lapack ? info : nullptr);
+            return false;
+          }
+          images.narrow();
+          callArgs = rows::argumentsWithImages(images, std::index_sequence_for<P...>{}, p...);
+          converted = true;
         }
       }
-    };
-    auto widen = [&] {
-      if constexpr (RowType::hasConversions) {
-        if (narrowed) {
-          void* const args[] = {p...};
-          rows::afterCall<RowType::unwritten>(R.parts, Ctx{args, count, query, false}, kept);
-        }
-      }
+      return true;
     };
 
     bool onCpu = !goesToGpu(reason);
     if (!onCpu) {
-      narrow();
-      GpuStatus status = callGpu<R, Params>(gpuArguments, p...);
+      if (!convert()) return;
+      GpuStatus status = callGpu<R, Params>(gpuArguments, callArgs.data());
       if (status == 0) {
         if constexpr (lapack) setInfo(info, 0);
       } else if (lapack && (status == 7 || status == 8)) {
@@ -387,24 +387,21 @@ __attribute__((noinline)) void dispatchFull(P... p) {
       void* entry = loadCpuLibrary() ? resolveSymbol(rows::symbolSlot<R>, rows::nameOf<R>.text) : nullptr;
       if (entry == nullptr) {  // no CPU routine: the caller's INFO is restored, nothing else written
         if constexpr (lapack) std::memcpy(info, infoOnEntry, infoBytes);
-        widen();
+        if (converted) images.release();
         return;
       }
       if constexpr (!lapack) settleCallSlot<R, P...>(entry);
-      narrow();
-      reinterpret_cast<void (*)(P...)>(entry)(p...);
+      if (!convert()) return;
+      std::apply(reinterpret_cast<void (*)(P...)>(entry), callArgs);
       if constexpr (lapack) {
         storeInfo(info, load32(info));
-        if constexpr (RowType::hasQuery) {
-          if (query && verbose) {
-            void* const args[] = {p...};
-            rows::printQueryLines<typename RowType::Real>(R.parts, Ctx{args, count, query, false});
-          }
-        }
+        if constexpr (RowType::hasQuery)
+          if (query && verbose)
+            rows::printQueryLines<typename RowType::Real>(R.parts, Ctx{callArgs.data(), count, query, false});
       }
     }
 
-    widen();
+    if (converted) images.finish(R.parts, c);
     if (verbose) logDone();
   }
 }

@@ -9,8 +9,9 @@
 //   info:       last (INFO is the last argument) or none
 //   parts:      scalars(pA, pB, ...)                   the integer scalars read on entry, ascending;
 //                                                      first among the parts
-//               convert(pK, length [, condition])      narrowed before, widened after
-//               widenOnly(pK, length [, condition])    output only: widened after
+//               convert(pK, length [, condition])      a 32-bit image made before, widened
+//                                                      into the array after
+//               widenOnly(pK, length [, condition])    output only: widened in place after
 //               queryConvert(pK, length [, condition]) as convert, in a workspace query
 //               clear(pK [, condition])                integer output scalar
 //               query(pK, lines...)                    workspace query when pK is -1
@@ -25,6 +26,9 @@
 // scalars refuses the call before anything else happens (scalarsAccepted in
 // forwarder.h). The positions come from the routine's man page; arguments the
 // routine only writes are not listed.
+//
+// An array's image has the length the array has before the call; a
+// widen-only array's length is worked out after the call.
 //
 // Lengths are expressions over pK (the 32-bit value argument K points to),
 // integer constants, + - * / min max abs floorLog2 and when(cond, a, b). The
@@ -404,24 +408,21 @@ struct Conversion {
   static constexpr bool narrows = Narrow;
   static constexpr bool inQuery = InQuery;
   static constexpr int maxPosition = maxOf(K, maxOf(L::maxPosition, C::maxPosition));
+  // An array narrowed before the call has its length before the call.
+  static_assert(!Narrow || ((L::reads | C::reads) & readsInfo) == 0, "a narrowed array's length cannot read INFO");
   L length;
   C condition;
   bool holds(const Ctx& c) const { return c.query == InQuery && condition(c); }
-  // Whether length and condition read only arguments in Unwritten, so that
-  // their value before the call holds after it too.
-  template <uint64_t Unwritten>
-  static constexpr bool keepsLength = ((L::reads | C::reads) & ~Unwritten) == 0;
-  // The length the conversion has for this call, 0 when it does not hold.
+  // The number of elements the conversion has for this call, 0 when it does
+  // not hold.
   int32_t lengthFor(const Ctx& c) const { return holds(c) ? lengthOf(length, c) : 0; }
-  void before(const Ctx& c) const {
-    if constexpr (Narrow)
-      if (holds(c)) narrowIntArray(c.args[K - 1], lengthOf(length, c));
-  }
+  // A widen-only conversion: what the routine wrote into the caller's array,
+  // widened in place.
   void after(const Ctx& c) const {
-    if (holds(c)) widenIntArray(c.args[K - 1], lengthOf(length, c));
+    if constexpr (!Narrow)
+      if (holds(c)) widenIntArray(c.args[K - 1], lengthOf(length, c));
   }
 };
-
 template <int K, ExprLike L, Cond C = Always>
 constexpr auto convert(Arg<K>, L length, C condition = {}) {
   auto len = lift(length);
@@ -443,10 +444,8 @@ template <int K, class C>
 struct Cleared {
   static constexpr PartKind kind = PartKind::cleared;
   static constexpr int position = K;
-  static constexpr uint64_t writes = uint64_t{1} << K;
   static constexpr int maxPosition = maxOf(K, C::maxPosition);
   C condition;
-  void before(const Ctx&) const {}
   void after(const Ctx& c) const {
     if (condition(c)) clearHighHalf(c.args[K - 1]);
   }
@@ -461,7 +460,6 @@ struct ByValue {
   static constexpr PartKind kind = PartKind::byValue;
   static constexpr int position = K;
   static constexpr int maxPosition = K;
-  void before(const Ctx&) const {}
   void after(const Ctx&) const {}
 };
 template <int K>
@@ -487,7 +485,6 @@ struct Scalars {
   static constexpr int position = 0;
   static constexpr int maxPosition = maxAll({K...});
   static constexpr uint64_t reads = ((uint64_t{1} << K) | ...);
-  void before(const Ctx&) const {}
   void after(const Ctx&) const {}
   template <class Description>
   static void describe(Description& d) {
@@ -597,72 +594,185 @@ __attribute__((always_inline)) inline void forEachPartAt(const Tuple& parts, F&&
   (f(std::get<I>(parts), std::integral_constant<size_t, I>{}), ...);
 }
 
-template <class Part, uint64_t Unwritten>
-constexpr bool keptConversion = [] {
+template <class Part>
+constexpr bool narrowingPart = [] {
   if constexpr (Part::kind == PartKind::conversion)
-    return Part::template keepsLength<Unwritten>;
+    return Part::narrows;
   else
     return false;
 }();
 
-// The lengths of a row's conversions, worked out before the call. A
-// conversion whose length and condition read only integer scalars the
-// routine never writes (Unwritten) keeps its length for the widening after
-// the call; the others work theirs out again then.
+// The indices, among a row's parts, of the parts that narrow an array.
+template <class Tuple, size_t... I>
+constexpr auto narrowingIndices(std::index_sequence<I...>) {
+  constexpr size_t m = (size_t{narrowingPart<std::tuple_element_t<I, Tuple>>} + ... + 0);
+  std::array<size_t, m> out{};
+  size_t k = 0;
+  ((narrowingPart<std::tuple_element_t<I, Tuple>> ? (out[k++] = I, 0) : 0), ...);
+  return out;
+}
 template <class Tuple>
-using KeptLengths = std::array<int32_t, std::tuple_size_v<Tuple>>;
+inline constexpr auto narrowingIndicesOf =
+    narrowingIndices<Tuple>(std::make_index_sequence<std::tuple_size_v<Tuple>>{});
 
-// Works out the kept lengths without narrowing anything; whether the
-// narrowing before the call would move anything.
-template <uint64_t Unwritten, class Tuple>
-__attribute__((always_inline)) inline bool narrowingMoves(const Tuple& parts, const Ctx& c, KeptLengths<Tuple>& kept) {
-  bool moves = false;
-  forEachPartAt(
-      parts,
-      [&](const auto& part, auto index) __attribute__((always_inline)) {
-        using Part = std::remove_cvref_t<decltype(part)>;
-        if constexpr (keptConversion<Part, Unwritten>) {
-          kept[index] = part.lengthFor(c);
-          if constexpr (Part::narrows) moves = moves || kept[index] > 1;
-        } else if constexpr (Part::kind == PartKind::conversion) {
-          if constexpr (Part::narrows) moves = moves || part.holds(c);
+// Elements of the images a call keeps in its own frame; larger ones go to
+// the thread's buffer.
+inline constexpr size_t frameImageElements = 256;
+
+// The 32-bit images of a call's narrowed arrays. The routine (and the GPU
+// library) gets the images; the caller's arrays are only read before the
+// call and, after it, written only where an element's value changed.
+template <class Tuple>
+struct Images {
+  static constexpr auto which = narrowingIndicesOf<Tuple>;
+  static constexpr size_t m = which.size();
+  template <size_t k>
+  using PartAt = std::tuple_element_t<which[k], Tuple>;
+
+  int32_t count[m];   // elements of image k, 0 when the array has none
+  void* array[m];     // the caller's array
+  int32_t* image[m];  // its image
+  ImageMemory memory;
+  bool heap;
+
+  template <class F>
+  __attribute__((always_inline)) static void forEach(F&& f) {
+    [&]<size_t... k>(std::index_sequence<k...>) __attribute__((always_inline)) {
+      (f(std::integral_constant<size_t, k>{}), ...);
+    }
+    (std::make_index_sequence<m>{});
+  }
+
+  // Works out the images' lengths and finds room for them (in frame when
+  // they fit): 0, or the position of an array whose image has no room.
+  // Parts that convert one and the same array share one image.
+  __attribute__((always_inline)) int prepare(const Tuple& tuple, const Ctx& c, int32_t* frame) {
+    measure(tuple, c);
+    return place(frame);
+  }
+
+  // The images' lengths only.
+  __attribute__((always_inline)) void measure(const Tuple& tuple, const Ctx& c) {
+    forEach([&](auto k) __attribute__((always_inline)) {
+      int32_t n = std::get<which[k]>(tuple).lengthFor(c);
+      count[k] = n > 0 ? n : 0;
+      array[k] = c.args[PartAt<k>::position - 1];
+    });
+  }
+
+  // Whether an image would hold more than one element. A single element
+  // needs none: the lower half of the caller's 64-bit element already is the
+  // 32-bit value, so the routine can take the caller's array as it is, and
+  // widenInPlace writes the element only if the routine changed it.
+  __attribute__((always_inline)) bool moves() const {
+    bool more = false;
+    forEach([&](auto k) __attribute__((always_inline)) { more = more || count[k] > 1; });
+    return more;
+  }
+
+  __attribute__((always_inline)) void widenInPlace() {
+    forEach([&](auto k) __attribute__((always_inline)) {
+      if (count[k] == 1) clearHighHalf(array[k]);
+    });
+  }
+
+  // Room for the measured images.
+  __attribute__((always_inline)) int place(int32_t* frame) {
+    if constexpr (m == 1) {
+      image[0] = frame;
+      if (count[0] > static_cast<int32_t>(frameImageElements)) [[unlikely]] {
+        image[0] = takeImageMemory(memory, static_cast<size_t>(count[0]));
+        if (image[0] == nullptr) return PartAt<0>::position;
+      }
+      return 0;
+    } else {
+      size_t leader[m] = {};
+      size_t extent[m] = {};
+      for (size_t i = 0; i < m; ++i) {
+        leader[i] = i;
+        if (count[i] == 0) continue;
+        for (size_t j = 0; j < i; ++j) {
+          if (count[j] != 0 && array[j] == array[i]) {
+            leader[i] = leader[j];
+            break;
+          }
         }
-      },
-      std::make_index_sequence<std::tuple_size_v<Tuple>>{});
-  return moves;
-}
+        size_t& e = extent[leader[i]];
+        e = e > static_cast<size_t>(count[i]) ? e : static_cast<size_t>(count[i]);
+      }
+      size_t offset[m] = {};
+      size_t total = 0;
+      int beyondFrame = 0;
+      forEach([&](auto k) __attribute__((always_inline)) {
+        if (count[k] == 0 || leader[k] != k) return;
+        offset[k] = total;
+        total += extent[k];
+        if (beyondFrame == 0 && total > frameImageElements) beyondFrame = PartAt<k>::position;
+      });
+      int32_t* base = frame;
+      heap = beyondFrame != 0;
+      if (heap) [[unlikely]] {
+        base = takeImageMemory(memory, total);
+        if (base == nullptr) return beyondFrame;
+      }
+      for (size_t i = 0; i < m; ++i) image[i] = base + offset[leader[i]];
+      return 0;
+    }
+  }
 
-// The narrowing before the call.
-template <uint64_t Unwritten, class Tuple>
-__attribute__((always_inline)) inline void beforeCall(const Tuple& parts, const Ctx& c, KeptLengths<Tuple>& kept) {
-  forEachPartAt(
-      parts,
-      [&](const auto& part, auto index) __attribute__((always_inline)) {
-        using Part = std::remove_cvref_t<decltype(part)>;
-        if constexpr (keptConversion<Part, Unwritten>) {
-          kept[index] = part.lengthFor(c);
-          if constexpr (Part::narrows) narrowIntArray(c.args[Part::position - 1], kept[index]);
-        } else if constexpr (!isQueryPart<Part>) {
-          part.before(c);
-        }
-      },
-      std::make_index_sequence<std::tuple_size_v<Tuple>>{});
-}
+  // Fills the images from the caller's arrays.
+  __attribute__((always_inline)) void narrow() {
+    forEach([&](auto k) __attribute__((always_inline)) {
+      if (count[k] != 0) narrowCopy(array[k], image[k], count[k]);
+    });
+  }
 
-// The widening and clearing after the call.
-template <uint64_t Unwritten, class Tuple>
-__attribute__((always_inline)) inline void afterCall(const Tuple& parts, const Ctx& c, const KeptLengths<Tuple>& kept) {
-  forEachPartAt(
-      parts,
-      [&](const auto& part, auto index) __attribute__((always_inline)) {
-        using Part = std::remove_cvref_t<decltype(part)>;
-        if constexpr (keptConversion<Part, Unwritten>)
-          widenIntArray(c.args[Part::position - 1], kept[index]);
-        else if constexpr (!isQueryPart<Part>)
-          part.after(c);
-      },
-      std::make_index_sequence<std::tuple_size_v<Tuple>>{});
-}
+  // What the call gets at position K: the image in place of a converted
+  // array, any other argument as it came.
+  template <int K, class T>
+  __attribute__((always_inline)) T argument(T original) const {
+    if constexpr (std::is_pointer_v<T>) {
+      forEach([&](auto k) __attribute__((always_inline)) {
+        if constexpr (PartAt<k>::position == K)
+          if (count[k] != 0) original = image[k];
+      });
+    }
+    return original;
+  }
+
+  // Widens the images into the caller's arrays, then the row's other parts
+  // after the call; releases the memory.
+  __attribute__((always_inline)) void finish(const Tuple& tuple, const Ctx& c) {
+    forEach([&](auto k) __attribute__((always_inline)) {
+      if (count[k] != 0) widenCopy(image[k], array[k], count[k]);
+    });
+    afterCall(tuple, c);
+    release();
+  }
+
+  // Gives the memory back without widening anything: the call computed
+  // nothing.
+  __attribute__((always_inline)) void release() {
+    if (inHeap()) [[unlikely]]
+      returnImageMemory(memory);
+  }
+
+  __attribute__((always_inline)) bool inHeap() const {
+    if constexpr (m == 1)
+      return count[0] > static_cast<int32_t>(frameImageElements);
+    else
+      return heap;
+  }
+
+  // What the routine wrote into the images before the widening (a query's
+  // integer line reads them).
+  static void afterCall(const Tuple& tuple, const Ctx& c) {
+    forEachPart(tuple, [&](const auto& part) {
+      using Part = std::remove_cvref_t<decltype(part)>;
+      if constexpr (!isQueryPart<Part> && !narrowingPart<Part>) part.after(c);
+    });
+  }
+};
 
 template <class RealType, class Tuple>
 void printQueryLines(const Tuple& parts, const Ctx& c) {
@@ -692,24 +802,6 @@ inline constexpr RoutineName nameOf = R.name;
 enum class ResultKind { noResult, realResult, integerResult, hiddenComplexResult };
 
 // ------------------------------------------------------------------------ row
-template <class Part>
-constexpr uint64_t writesOf() {
-  if constexpr (Part::kind == PartKind::cleared)
-    return Part::writes;
-  else
-    return 0;
-}
-
-// The integer scalars a row's routine reads on entry and never writes.
-template <class... Parts>
-constexpr uint64_t unwrittenScalars = [] {
-  uint64_t mask = 0;
-  using ScalarsPart = typename ScalarsPartOf<Parts...>::type;
-  if constexpr (!std::is_same_v<ScalarsPart, NoScalars>) mask = ScalarsPart::reads;
-  ((mask &= ~writesOf<Parts>()), ...);
-  return mask;
-}();
-
 template <ResultKind Result, class RealType, int Count, bool Info, class... Parts>
 struct Row {
   static_assert(Count >= 1 && Count <= 32, "1 to 32 arguments");
@@ -723,7 +815,6 @@ struct Row {
   static_assert(scalarsOnlyFirst<Parts...>, "scalars comes first, once");
   using ScalarsPart = typename ScalarsPartOf<Parts...>::type;
   static constexpr bool hasScalars = !std::is_same_v<ScalarsPart, NoScalars>;
-  static constexpr uint64_t unwritten = unwrittenScalars<Parts...>;
   using Real = RealType;
 
   // Type of parameter K: an address, or a 32-bit int passed by value.

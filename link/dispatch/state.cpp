@@ -264,13 +264,73 @@ void logWorkQuery(int32_t value) {
 
 void logDone() { std::fputs("tolm info:  done\n", dispatchState.logStream); }
 
-void refuseCall(const char* routine, int position, void* info) {
-  std::fprintf(dispatchState.logStream,
-               "tolm error: %s: argument %d is out of the 32-bit integer range; call refused\n", routine, position);
+namespace {
+
+void setRefusedInfo(int position, void* info) {
   if (info != nullptr) {
     int64_t value = -position;
     std::memcpy(info, &value, sizeof value);
   }
+}
+
+// The calling thread's buffer for images; freed when the thread ends.
+struct ThreadImages {
+  int32_t* block;
+  size_t capacity;  // elements
+  int inUse;
+};
+TOLM_STATIC_TLS thread_local ThreadImages threadImages = {nullptr, 0, 0};
+pthread_key_t threadImagesKey;
+pthread_once_t threadImagesKeyOnce = PTHREAD_ONCE_INIT;
+
+void freeThreadImages(void* block) {
+  std::free(block);
+  if (threadImages.block == block) threadImages = {nullptr, 0, 0};
+}
+
+void createThreadImagesKey() { pthread_key_create(&threadImagesKey, freeThreadImages); }
+
+}  // namespace
+
+void refuseCall(const char* routine, int position, void* info) {
+  std::fprintf(dispatchState.logStream,
+               "tolm error: %s: argument %d is out of the 32-bit integer range; call refused\n", routine, position);
+  setRefusedInfo(position, info);
+}
+
+void refuseCallForMemory(const char* routine, int position, void* info) {
+  std::fprintf(dispatchState.logStream, "tolm error: %s: no memory for the 32-bit copy of argument %d; call refused\n",
+               routine, position);
+  setRefusedInfo(position, info);
+}
+
+int32_t* takeImageMemory(ImageMemory& memory, size_t elements) {
+  memory = {nullptr, false};
+  if (elements > SIZE_MAX / sizeof(int32_t)) return nullptr;
+  ThreadImages& t = threadImages;
+  if (t.inUse) {  // a call made from inside another of this thread's calls
+    memory.block = static_cast<int32_t*>(std::malloc(elements * sizeof(int32_t)));
+    return memory.block;
+  }
+  if (t.capacity < elements) {
+    pthread_once(&threadImagesKeyOnce, createThreadImagesKey);
+    std::free(t.block);  // nothing in it is needed any more
+    t = {static_cast<int32_t*>(std::malloc(elements * sizeof(int32_t))), 0, 0};
+    pthread_setspecific(threadImagesKey, t.block);
+    if (t.block == nullptr) return nullptr;
+    t.capacity = elements;
+  }
+  t.inUse = 1;
+  memory = {t.block, true};
+  return t.block;
+}
+
+void returnImageMemory(ImageMemory& memory) {
+  if (memory.threads)
+    threadImages.inUse = 0;
+  else
+    std::free(memory.block);
+  memory = {nullptr, false};
 }
 
 namespace rows {

@@ -95,6 +95,24 @@ inline T loadSlot(const std::atomic<T>& slot) {
 #endif
 }
 
+// Memory for the 32-bit images of a call's converted integer arrays beyond
+// what the call's own frame holds: the calling thread's buffer, kept and
+// reused by its later calls, or (for a call made while the thread's buffer
+// is in use, from inside another call) a block of the call's own.
+struct ImageMemory {
+  int32_t* block;
+  bool threads;  // block is the thread's buffer
+};
+
+// Room for elements 32-bit integers, or null when there is none to be had.
+TOLM_HIDDEN TOLM_COLD int32_t* takeImageMemory(ImageMemory& memory, size_t elements);
+TOLM_HIDDEN TOLM_COLD void returnImageMemory(ImageMemory& memory);
+
+// Refuses a call for which no memory for the image of the integer array at
+// position could be had: the error line, and INFO (when not null) set to
+// -position as a 64-bit value.
+TOLM_HIDDEN TOLM_COLD void refuseCallForMemory(const char* routine, int position, void* info);
+
 // Log writers: one stdio call per line.
 TOLM_HIDDEN TOLM_COLD void logCallLine(const char* routine);
 TOLM_HIDDEN TOLM_COLD void logIssuing(const char* target, const char* reason);

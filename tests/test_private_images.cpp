@@ -1,0 +1,282 @@
+// 64-bit callers' integer arrays are converted in memory of the library's
+// own: an array the routine only reads is never written, so it may sit in
+// read-only memory and any number of threads may pass it at once. Every
+// result is compared with the 64-bit reference LAPACK called directly in the
+// same process; each scenario runs in a fresh process with TOLM_ILP64=1.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <complex>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/child.h"
+
+namespace {
+
+using tolmtest::readFile;
+using tolmtest::runChild;
+using tolmtest::tempPath;
+using P = void*;
+
+struct Libraries {
+  void* link;
+  void* reference;
+};
+
+Libraries openBoth() {
+  void* link = dlopen(LINK_LIB, RTLD_NOW | RTLD_LOCAL);
+#if defined(__SANITIZE_ADDRESS__)
+  void* reference = dlopen(REFERENCE_LAPACK64, RTLD_NOW | RTLD_LOCAL);
+#else
+  void* reference = dlopen(REFERENCE_LAPACK64, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+#endif
+  if (link == nullptr || reference == nullptr) std::abort();
+  return {link, reference};
+}
+
+template <class F>
+F routine(void* library, const std::string& name) {
+  void* f = dlsym(library, (name + "_").c_str());
+  if (f == nullptr) std::abort();
+  return reinterpret_cast<F>(f);
+}
+
+// n pivots of a factorisation, in pages of their own that are then made
+// read-only.
+const int64_t* readOnlyCopy(const std::vector<int64_t>& values) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t bytes = (values.size() * 8 + page - 1) / page * page;
+  void* mem = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mem == MAP_FAILED) std::abort();
+  std::memcpy(mem, values.data(), values.size() * 8);
+  if (mprotect(mem, bytes, PROT_READ) != 0) std::abort();
+  return static_cast<const int64_t*>(mem);
+}
+
+template <class T>
+std::vector<T> randomMatrix(size_t rows, size_t columns, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> value(-1, 1);
+  std::vector<T> m(rows * columns);
+  for (auto& x : m) {
+    if constexpr (std::is_same_v<T, std::complex<double>>)
+      x = {value(random), value(random)};
+    else
+      x = static_cast<T>(value(random));
+  }
+  return m;
+}
+
+// A routine that reads a shared IPIV: one call, through the link library or
+// the reference, on the calling thread's own right-hand sides.
+struct Reader {
+  const char* name;
+  // Makes the reference's factorisation; returns the pivots.
+  std::vector<int64_t> (*factor)(const Libraries&, int64_t n, std::vector<std::complex<double>>& a);
+  // Applies the pivots to a thread's data; the data after the call.
+  std::vector<std::complex<double>> (*apply)(void* library, int64_t n, const std::vector<std::complex<double>>& a,
+                                             const int64_t* ipiv, unsigned seed);
+};
+
+template <class T>
+std::vector<int64_t> factor(const Libraries& l, int64_t n, std::vector<std::complex<double>>& stored) {
+  auto a = randomMatrix<T>(static_cast<size_t>(n), static_cast<size_t>(n), 11);
+  std::vector<int64_t> ipiv(static_cast<size_t>(n));
+  int64_t info = -1;
+  const char* name = std::is_same_v<T, double> ? "dgetrf" : "zgetrf";
+  routine<void (*)(P, P, P, P, P, P)>(l.reference, name)(&n, &n, a.data(), &n, ipiv.data(), &info);
+  if (info != 0) std::abort();
+  stored.assign(a.begin(), a.end());
+  return ipiv;
+}
+
+template <class T>
+std::vector<std::complex<double>> getrs(void* library, int64_t n, const std::vector<std::complex<double>>& stored,
+                                        const int64_t* ipiv, unsigned seed) {
+  std::vector<T> a(stored.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    if constexpr (std::is_same_v<T, double>)
+      a[i] = stored[i].real();
+    else
+      a[i] = stored[i];
+  }
+  int64_t nrhs = 2, info = -1;
+  auto b = randomMatrix<T>(static_cast<size_t>(n), 2, seed);
+  const char* name = std::is_same_v<T, double> ? "dgetrs" : "zgetrs";
+  routine<void (*)(P, P, P, P, P, P, P, P, P)>(library, name)(const_cast<char*>("N"), &n, &nrhs, a.data(), &n,
+                                                              const_cast<int64_t*>(ipiv), b.data(), &n, &info);
+  std::vector<std::complex<double>> out(b.begin(), b.end());
+  out.push_back(static_cast<double>(info));
+  return out;
+}
+
+std::vector<std::complex<double>> laswp(void* library, int64_t n, const std::vector<std::complex<double>>&,
+                                        const int64_t* ipiv, unsigned seed) {
+  int64_t columns = 3, k1 = 1, k2 = n, incx = 1;
+  auto a = randomMatrix<double>(static_cast<size_t>(n), 3, seed);
+  routine<void (*)(P, P, P, P, P, P, P)>(library, "dlaswp")(&columns, a.data(), &n, &k1, &k2,
+                                                            const_cast<int64_t*>(ipiv), &incx);
+  return {a.begin(), a.end()};
+}
+
+const Reader readers[] = {
+    {"dgetrs", factor<double>, getrs<double>},
+    {"zgetrs", factor<std::complex<double>>, getrs<std::complex<double>>},
+    {"dlaswp", factor<double>, laswp},
+};
+
+TEST(PrivateImages, ThreadsShareOneReadOnlyPivotArray) {
+  // One pivot (handed on as it is), a few, and more than a call's frame holds.
+  for (const Reader& reader : readers) {
+    for (int64_t n : {1, 40, 300}) {
+      auto r = runChild({{"TOLM_ILP64", "1"}}, [&] {
+        Libraries l = openBoth();
+        std::vector<std::complex<double>> a;
+        const int64_t* ipiv = readOnlyCopy(reader.factor(l, n, a));
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (unsigned t = 0; t < 8; ++t) {
+          threads.emplace_back([&, t] {
+            for (unsigned i = 0; i < 40; ++i) {
+              unsigned seed = 100 * t + i;
+              if (reader.apply(l.link, n, a, ipiv, seed) != reader.apply(l.reference, n, a, ipiv, seed)) ++wrong;
+            }
+          });
+        }
+        for (auto& thread : threads) thread.join();
+        std::printf("%d of 320 calls differ\n", wrong.load());
+        return wrong.load() == 0 ? 0 : 1;
+      });
+      EXPECT_EQ(r.status, 0) << reader.name << " n=" << n << ": " << r.output;
+    }
+  }
+}
+
+// sgesv is GPU-routed: its pivots get an image on the GPU path and on the
+// CPU path alike, and come back as the reference's, bit for bit, whatever
+// the caller's array held.
+TEST(PrivateImages, PivotsTheRoutineWritesMatchTheReference) {
+  for (const char* path : {"TOLM_GPU_ALWAYS", "TOLM_CPU_ALWAYS"}) {
+    for (int64_t n : {5, 300}) {
+      auto r = runChild({{"TOLM_ILP64", "1"}, {path, "1"}}, [&] {
+        Libraries l = openBoth();
+        using Gesv = void (*)(P, P, P, P, P, P, P, P);
+        std::vector<std::vector<float>> a(2, randomMatrix<float>(static_cast<size_t>(n), static_cast<size_t>(n), 3));
+        std::vector<std::vector<float>> b(2, randomMatrix<float>(static_cast<size_t>(n), 1, 4));
+        std::vector<std::vector<int64_t>> ipiv(2, std::vector<int64_t>(static_cast<size_t>(n) + 1));
+        for (auto& p : ipiv)
+          for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<int64_t>((0x4D00000000ULL + i) << 8);
+        int64_t info[2] = {-7, -7}, nrhs = 1;
+        routine<Gesv>(l.link, "sgesv")(&n, &nrhs, a[0].data(), &n, ipiv[0].data(), b[0].data(), &n, &info[0]);
+        routine<Gesv>(l.reference, "sgesv")(&n, &nrhs, a[1].data(), &n, ipiv[1].data(), b[1].data(), &n, &info[1]);
+        return ipiv[0] == ipiv[1] && a[0] == a[1] && b[0] == b[1] && info[0] == info[1] ? 0 : 1;
+      });
+      EXPECT_EQ(r.status, 0) << path << " n=" << n << ": " << r.output;
+    }
+  }
+}
+
+// A call for whose image no memory can be had computes nothing: the error
+// line, INFO = minus the array's position, the caller's arrays untouched
+// (the pivots here are far shorter than N says, and are never read).
+TEST(PrivateImages, NoMemoryForAnImageRefusesTheCall) {
+  struct Case {
+    const char* routine;
+    int position;
+    const char* env;  // the path a GPU-routed routine takes
+  };
+  for (const Case& c :
+       {Case{"dgetrs", 6, nullptr}, Case{"sgesv", 5, "TOLM_GPU_ALWAYS"}, Case{"sgesv", 5, "TOLM_CPU_ALWAYS"}}) {
+    std::string log = tempPath("log");
+    tolmtest::Environment env = {{"TOLM_ILP64", "1"}, {"TOLM_DEBUG_LOG", log}};
+    if (c.env != nullptr) env.push_back({c.env, "1"});
+    auto r = runChild(env, [&] {
+      void* link = dlopen(LINK_LIB, RTLD_NOW | RTLD_LOCAL);
+      if (link == nullptr) return 2;
+      // 2^29 pivots need 2 GiB of image; the process may map 1 GiB more.
+      rlimit limit{};
+      getrlimit(RLIMIT_AS, &limit);
+      long pages = 0;
+      if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+      }
+      limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 30);
+      setrlimit(RLIMIT_AS, &limit);
+      int64_t n = int64_t{1} << 29, nrhs = 1, info = 99;
+      int64_t ipiv[4] = {7, 8, 9, 10};
+      double a[4] = {1, 2, 3, 4}, b[4] = {5, 6, 7, 8};
+      if (std::string(c.routine) == "dgetrs")
+        routine<void (*)(P, P, P, P, P, P, P, P, P)>(link, "dgetrs")(const_cast<char*>("N"), &n, &nrhs, a, &n, ipiv, b,
+                                                                     &n, &info);
+      else
+        routine<void (*)(P, P, P, P, P, P, P, P)>(link, "sgesv")(&n, &nrhs, a, &n, ipiv, b, &n, &info);
+      bool untouched = ipiv[0] == 7 && ipiv[3] == 10 && a[0] == 1 && b[3] == 8;
+      return untouched && info == -c.position ? 0 : 1;
+    });
+    EXPECT_EQ(r.status, 0) << c.routine << r.output;
+    std::string line = std::string("tolm error: ") + c.routine + ": no memory for the 32-bit copy of argument " +
+                       std::to_string(c.position) + "; call refused\n";
+    EXPECT_NE(readFile(log).find(line), std::string::npos) << c.routine << "\n" << readFile(log);
+  }
+}
+
+// A call made while another call of the same thread holds the thread's
+// buffer (here from the application's error handler, which the CPU library
+// calls in the middle of a routine) gets images of its own.
+std::vector<std::complex<double>> nestedResult;
+void* nestedLink = nullptr;
+int nestedCalls = 0;
+
+// A system that needs no pivoting beyond the diagonal, solved through the
+// given library.
+std::vector<std::complex<double>> diagonalSystem(void* library) {
+  auto stored = randomMatrix<double>(300, 300, 5);
+  for (size_t i = 0; i < 300; ++i) stored[i * 301] += 300;
+  std::vector<int64_t> identity(300);
+  for (size_t i = 0; i < 300; ++i) identity[i] = static_cast<int64_t>(i + 1);
+  std::vector<std::complex<double>> a(stored.begin(), stored.end());
+  return getrs<double>(library, 300, a, identity.data(), 9);
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void xerbla_(const char*, const int64_t*, size_t) {
+  if (nestedLink == nullptr || nestedCalls++ > 0) return;
+  nestedResult = diagonalSystem(nestedLink);
+}
+
+namespace {
+
+TEST(PrivateImages, ACallInsideAnotherGetsImagesOfItsOwn) {
+  auto r = runChild({{"TOLM_ILP64", "1"}}, [] {
+    Libraries l = openBoth();
+    nestedLink = l.link;
+    // Outer: LDA too small, which the routine reports after the pivots were
+    // converted.
+    int64_t n = 300, nrhs = 1, lda = 1, info = 0;
+    std::vector<double> a(300 * 300, 1.0), b(300, 1.0);
+    std::vector<int64_t> ipiv(300);
+    for (size_t i = 0; i < 300; ++i) ipiv[i] = static_cast<int64_t>(300 - i);
+    const std::vector<int64_t> passed = ipiv;
+    routine<void (*)(P, P, P, P, P, P, P, P, P)>(l.link, "dgetrs")(const_cast<char*>("N"), &n, &nrhs, a.data(), &lda,
+                                                                   ipiv.data(), b.data(), &n, &info);
+    nestedLink = nullptr;
+    bool nestedRight = nestedCalls == 1 && nestedResult == diagonalSystem(l.reference);
+    std::printf("outer INFO %lld, nested calls %d, nested right %d\n", static_cast<long long>(info), nestedCalls,
+                nestedRight);
+    return info == -5 && ipiv == passed && nestedRight ? 0 : 1;
+  });
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+}  // namespace
