@@ -55,6 +55,13 @@ FAKE_EXPORT void xerbla_array(const char*, const int32_t*, const int32_t* info) 
 }
 
 // Routines of the test rows.
+// Writes SECOND(1), then reads FIRST(1) into INFO: a caller who passes one
+// array for both gets back what it wrote.
+FAKE_EXPORT void tshared(const int32_t*, const int32_t* first, int32_t* second, int32_t* info) {
+  count();
+  second[0] = 77;
+  *info = first[0];
+}
 FAKE_EXPORT void tpivot(const int32_t* n, int32_t* ipiv, int32_t* info) {
   count();
   see(ipiv, *n);

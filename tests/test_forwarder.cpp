@@ -25,6 +25,7 @@ void tdivide(void* a, void* b, void* array);
 void tproduct(void* a, void* b, void* array);
 void tselect(void* howmny, void* n, void* select, void* info);
 void tmissing(void* x);
+void tshared(void* n, void* first, void* second, void* info);
 }
 
 namespace {
@@ -208,6 +209,25 @@ TEST(Forwarder, LaterIlp64CallsConvertPivotsAsTheFirst) {
       return 0;
     });
     EXPECT_EQ(r.status, 0) << "n=" << n;
+  }
+}
+
+// One array passed for two converted arguments is one array for the routine
+// too: what it writes through one it reads through the other, and it comes
+// back with what the routine left there; as a first and as a later call.
+TEST(Forwarder, OneArrayForTwoConvertedArguments) {
+  for (bool later : {false, true}) {
+    auto r = runChild(fakeCpu({{"TOLM_ILP64", "1"}}), [later] {
+      int64_t n = 3, info = 0;
+      int64_t array[3] = {5, 6, 7};
+      if (later) {
+        int64_t other[3] = {1, 2, 3};
+        tshared(&n, other, other, &info);
+      }
+      tshared(&n, array, array, &info);
+      return info == 77 && array[0] == 77 && array[1] == 6 && array[2] == 7 ? 0 : 1;
+    });
+    EXPECT_EQ(r.status, 0) << (later ? "a later call" : "the first call");
   }
 }
 

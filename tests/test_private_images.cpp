@@ -33,12 +33,9 @@ struct Libraries {
 };
 
 Libraries openBoth() {
+  // Both privately: neither binds the other's routines.
   void* link = dlopen(LINK_LIB, RTLD_NOW | RTLD_LOCAL);
-#if defined(__SANITIZE_ADDRESS__)
   void* reference = dlopen(REFERENCE_LAPACK64, RTLD_NOW | RTLD_LOCAL);
-#else
-  void* reference = dlopen(REFERENCE_LAPACK64, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
-#endif
   if (link == nullptr || reference == nullptr) std::abort();
   return {link, reference};
 }
@@ -189,6 +186,9 @@ TEST(PrivateImages, PivotsTheRoutineWritesMatchTheReference) {
 // line, INFO = minus the array's position, the caller's arrays untouched
 // (the pivots here are far shorter than N says, and are never read).
 TEST(PrivateImages, NoMemoryForAnImageRefusesTheCall) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer's allocator ends the process where malloc would fail";
+#endif
   struct Case {
     const char* routine;
     int position;

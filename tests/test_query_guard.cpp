@@ -29,6 +29,7 @@
 //            they were
 //   sN       N logicals .TRUE., .FALSE., .TRUE., ...
 //   f        a selection function (never called by these calls)
+//   =K       the same array as argument K (one dummy for two arguments)
 //   ~        prefix: workspace whose contents after the call are not compared
 // Real and complex arrays are filled with the same pseudo-random numbers in
 // both children.
@@ -92,7 +93,7 @@ struct Guarded {
 };
 
 // ------------------------------------------------------------------ tokens
-enum class Kind { character, integer, query, output, realScalar, own, real, integers, select, function };
+enum class Kind { character, integer, query, output, realScalar, own, real, integers, select, function, same };
 
 struct Token {
   Kind kind = Kind::integer;
@@ -131,6 +132,9 @@ std::vector<Token> parse(const std::string& layout) {
       t.value = -99;
     } else if (word == "f") {
       t.kind = Kind::function;
+    } else if (head == '=') {
+      t.kind = Kind::same;
+      t.value = std::stoll(rest);
     } else if (word == "w") {
       t.kind = Kind::own;
     } else if (word == "rw") {
@@ -284,11 +288,16 @@ Slots prepare(const std::vector<Token>& tokens, const Precision& pr, std::vector
         if (t.count > 0) std::memcpy(memory.back().data, t.values.data(), 8 * t.count);
         break;
       case Kind::function:
+      case Kind::same:
         memory.emplace_back(0);
         break;
     }
-    slots[k++] = t.kind == Kind::function ? reinterpret_cast<uintptr_t>(&selectNothing)
+    if (t.kind == Kind::same)
+      slots[k] = slots[static_cast<size_t>(t.value) - 1];
+    else
+      slots[k] = t.kind == Kind::function ? reinterpret_cast<uintptr_t>(&selectNothing)
                                           : reinterpret_cast<uintptr_t>(memory.back().data);
+    ++k;
   }
   for (const Token& t : tokens)
     if (t.kind == Kind::character) slots[k++] = 1;  // hidden lengths
@@ -335,6 +344,7 @@ int runCall(const std::string& name, const std::string& layout, Side side, Call 
     switch (t.kind) {
       case Kind::character:
       case Kind::function:
+      case Kind::same:
         break;
       case Kind::integer:
       case Kind::query:
@@ -477,6 +487,11 @@ const std::vector<QueryRow>& queryRows() {
       {"ctrsen ztrsen", "", "'B' 'V' s50 50 d2500 50 d2500 50 d50 o r1 r1 w q o"},
       {"stgsen dtgsen", "", "4 1 1 s50 50 d2500 50 d2500 50 d50 d50 d50 d2500 50 d2500 50 o r1 r1 r2 w q iw q o"},
       {"ctgsen ztgsen", "", "4 1 1 s50 50 d2500 50 d2500 50 d50 d50 d2500 50 d2500 50 o r1 r1 r2 w q iw q o"},
+      // One array for SELECT, which the query reads, and IWORK, whose first
+      // element it writes.
+      {"strsen dtrsen", "sharedDummy", "'B' 'V' s50 50 d2500 50 d2500 50 d50 d50 o r1 r1 w q =3 q o"},
+      {"stgsen dtgsen", "sharedDummy",
+       "4 1 1 s50 50 d2500 50 d2500 50 d50 d50 d50 d2500 50 d2500 50 o r1 r1 r2 w q =4 q o"},
       // With IJOB = 0 the query does not read SELECT.
       {"stgsen dtgsen", "ijob0", "0 1 1 iw 50 d2500 50 d2500 50 d50 d50 d50 d2500 50 d2500 50 o r1 r1 r2 w q iw q o"},
       {"ctgsen ztgsen", "ijob0", "0 1 1 iw 50 d2500 50 d2500 50 d50 d50 d2500 50 d2500 50 o r1 r1 r2 w q iw q o"},

@@ -15,3 +15,5 @@ ROW(tdivide, 3, noResult, none, convert(p3, p1 / p2))
 ROW(tproduct, 3, noResult, none, convert(p3, p1* p2))
 ROW(tselect, 4, noResult, last, convert(p3, p2, upper(p1).notIn("AB")))
 ROW(tmissing, 1, noResult, none)
+// The array written second comes first among the parts.
+ROW(tshared, 4, noResult, last, convert(p3, p1), convert(p2, p1))
