@@ -408,7 +408,7 @@ struct Conversion {
   static constexpr bool narrows = Narrow;
   static constexpr bool inQuery = InQuery;
   static constexpr int maxPosition = maxOf(K, maxOf(L::maxPosition, C::maxPosition));
-  // An array narrowed before the call has its length before the call.
+  // An image is made before the call: its length cannot wait for INFO.
   static_assert(!Narrow || ((L::reads | C::reads) & readsInfo) == 0, "a narrowed array's length cannot read INFO");
   L length;
   C condition;
