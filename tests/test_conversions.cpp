@@ -56,22 +56,6 @@ TEST(Conversions, WideningNeverWritesAnArrayWhoseValuesHold) {
   munmap(mem, static_cast<size_t>(page));
 }
 
-TEST(Conversions, WideningInPlaceEveryLength) {
-  // What a routine wrote as 32-bit elements at the start of the caller's
-  // array, widened where it lies.
-  const int64_t guard = 0x5A5A5A5A5A5A5A5A;
-  for (int32_t n = 0; n <= 40; ++n) {
-    size_t count = static_cast<size_t>(n);
-    std::vector<int64_t> array(count + 2, guard);
-    std::vector<int32_t> written(count);
-    for (size_t i = 0; i < count; ++i) written[i] = static_cast<int32_t>(i % 2 == 0 ? i * 7 : -(i * 7) - 1);
-    if (count > 0) std::memcpy(array.data(), written.data(), count * 4);
-    tolm::widenIntArray(array.data(), n);
-    for (size_t i = 0; i < count; ++i) ASSERT_EQ(array[i], int64_t{written[i]}) << n << " " << i;
-    for (size_t i = count; i < count + 2; ++i) ASSERT_EQ(array[i], guard) << n;
-  }
-}
-
 TEST(Conversions, ClearHighHalfTakesTheSignAndNeverWritesAnUnchangedValue) {
   struct Case {
     int64_t in, out;

@@ -175,15 +175,10 @@ TEST(Forwarder, OutputOnlyArrayIsWidenedOverTheReturnedCount) {
         int64_t info = 0;
         toutput(const_cast<char*>(c.jobz), &n, &m, isuppz, &info);
         if (m != c.m || info != c.info) return 1;
-        // Elements the routine wrote come back as 64-bit values; elements it
-        // left alone carry their lower 32 bits.
-        for (int i = 0; i < c.widened; ++i)
-          if (isuppz[i] != (i < 2 * c.m ? i + 1 : 0x0BADF00D)) return 2;
-        // Past the widened count the caller's bytes hold only what the
-        // 32-bit routine wrote, or the guard.
-        if (c.widened == 0 && c.info < 0 && isuppz[0] != guard) return 3;
-        for (int i = std::max(c.widened, 2 * c.m); i < 20; ++i)
-          if (isuppz[i] != guard) return 4;
+        // Elements the routine wrote come back as 64-bit values, up to the
+        // widened count; the others are as the caller left them.
+        for (int i = 0; i < 20; ++i)
+          if (isuppz[i] != (i < std::min(c.widened, 2 * c.m) ? i + 1 : guard)) return 2;
         return 0;
       });
       EXPECT_EQ(r.status, 0) << c.jobz << " m=" << c.m << " info=" << c.info << (later ? ", a later call" : "");

@@ -24,14 +24,6 @@ inline int32_t load32(const void* p) {
 
 namespace detail {
 
-inline void widenOne(unsigned char* bytes, int32_t i) {
-  int32_t narrow;
-  std::memcpy(&narrow, bytes + 4 * i, 4);
-  int64_t wide = narrow, old;
-  std::memcpy(&old, bytes + 8 * i, 8);
-  if (old != wide) std::memcpy(bytes + 8 * i, &wide, 8);
-}
-
 // Stores the 64-bit values of four 32-bit ones at to, unless all four are
 // there already.
 inline void widenFour(__m128i narrow, unsigned char* to) {
@@ -84,18 +76,16 @@ single:
   }
 }
 
-// Rewrites in place the first n 32-bit elements that a routine wrote into a
-// caller's array as 64-bit elements with their sign, descending; elements
-// that already hold their value are not written. From element 4 on, a block
-// of 4 lands above the bytes it is read from.
-inline void widenIntArray(void* array, int32_t n) {
-  auto* bytes = static_cast<unsigned char*>(array);
-  if (n == 1) return detail::widenOne(bytes, 0);
-  int32_t top = n;
-  while (top > 4 && top % 4 != 0) detail::widenOne(bytes, --top);
-  for (; top >= 8; top -= 4)
-    detail::widenFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 4 * (top - 4))), bytes + 8 * (top - 4));
-  while (top > 0) detail::widenOne(bytes, --top);
+// As widenCopy for an output the routine may have written only in part:
+// elements of from that still hold unwritten leave the caller's as they are.
+inline void widenWritten(const int32_t* from, void* to, int32_t n, int32_t unwritten) {
+  auto* bytes = static_cast<unsigned char*>(to);
+  for (int32_t i = 0; i < n; ++i) {
+    if (from[i] == unwritten) continue;
+    int64_t wide = from[i], old;
+    std::memcpy(&old, bytes + 8 * i, 8);
+    if (old != wide) std::memcpy(bytes + 8 * i, &wide, 8);
+  }
 }
 
 // Makes a 64-bit integer equal to the signed 32-bit value in its lower half;

@@ -11,7 +11,8 @@
 //                                                      first among the parts
 //               convert(pK, length [, condition])      a 32-bit image made before, widened
 //                                                      into the array after
-//               widenOnly(pK, length [, condition])    output only: widened in place after
+//               widenOnly(pK, length [, condition])    output only: an image to write, widened
+//                                                      into the array after
 //               queryConvert(pK, length [, condition]) as convert, in a workspace query
 //               clear(pK [, condition])                integer output scalar
 //               query(pK, lines...)                    workspace query when pK is -1
@@ -28,7 +29,8 @@
 // routine only writes are not listed.
 //
 // An array's image has the length the array has before the call; a
-// widen-only array's length is worked out after the call.
+// widen-only array's image has room for its length with the output counts
+// it reads at their largest, and its length is worked out after the call.
 //
 // Lengths are expressions over pK (the 32-bit value argument K points to),
 // integer constants, + - * / min max abs floorLog2 and when(cond, a, b). The
@@ -416,12 +418,6 @@ struct Conversion {
   // The number of elements the conversion has for this call, 0 when it does
   // not hold.
   int32_t lengthFor(const Ctx& c) const { return holds(c) ? lengthOf(length, c) : 0; }
-  // A widen-only conversion: what the routine wrote into the caller's array,
-  // widened in place.
-  void after(const Ctx& c) const {
-    if constexpr (!Narrow)
-      if (holds(c)) widenIntArray(c.args[K - 1], lengthOf(length, c));
-  }
 };
 template <int K, ExprLike L, Cond C = Always>
 constexpr auto convert(Arg<K>, L length, C condition = {}) {
@@ -444,6 +440,7 @@ template <int K, class C>
 struct Cleared {
   static constexpr PartKind kind = PartKind::cleared;
   static constexpr int position = K;
+  static constexpr uint64_t writes = uint64_t{1} << K;
   static constexpr int maxPosition = maxOf(K, C::maxPosition);
   C condition;
   void after(const Ctx& c) const {
@@ -595,36 +592,58 @@ __attribute__((always_inline)) inline void forEachPartAt(const Tuple& parts, F&&
 }
 
 template <class Part>
-constexpr bool narrowingPart = [] {
-  if constexpr (Part::kind == PartKind::conversion)
-    return Part::narrows;
-  else
-    return false;
-}();
+constexpr bool conversionPart = Part::kind == PartKind::conversion;
 
-// The indices, among a row's parts, of the parts that narrow an array.
+// The indices, among a row's parts, of the conversions.
 template <class Tuple, size_t... I>
-constexpr auto narrowingIndices(std::index_sequence<I...>) {
-  constexpr size_t m = (size_t{narrowingPart<std::tuple_element_t<I, Tuple>>} + ... + 0);
+constexpr auto conversionIndices(std::index_sequence<I...>) {
+  constexpr size_t m = (size_t{conversionPart<std::tuple_element_t<I, Tuple>>} + ... + 0);
   std::array<size_t, m> out{};
   size_t k = 0;
-  ((narrowingPart<std::tuple_element_t<I, Tuple>> ? (out[k++] = I, 0) : 0), ...);
+  ((conversionPart<std::tuple_element_t<I, Tuple>> ? (out[k++] = I, 0) : 0), ...);
   return out;
 }
 template <class Tuple>
-inline constexpr auto narrowingIndicesOf =
-    narrowingIndices<Tuple>(std::make_index_sequence<std::tuple_size_v<Tuple>>{});
+inline constexpr auto conversionIndicesOf =
+    conversionIndices<Tuple>(std::make_index_sequence<std::tuple_size_v<Tuple>>{});
+
+// The integer scalars a row's routine writes (bit K for argument K).
+template <class Part>
+constexpr uint64_t writesOf() {
+  if constexpr (Part::kind == PartKind::cleared)
+    return Part::writes;
+  else
+    return 0;
+}
+template <class Tuple, size_t... I>
+constexpr uint64_t writtenScalars(std::index_sequence<I...>) {
+  return (writesOf<std::tuple_element_t<I, Tuple>>() | ... | 0);
+}
+template <class Tuple>
+inline constexpr uint64_t writtenScalarsOf =
+    writtenScalars<Tuple>(std::make_index_sequence<std::tuple_size_v<Tuple>>{});
+
+// What an output count the routine writes is taken as before the call, when
+// the room for an output-only array is worked out.
+inline const int32_t largestCount = INT32_MAX;
+
+// An element of an output-only array's image that the routine did not write
+// (no index or count the routine returns takes this value).
+inline constexpr int32_t notWritten = INT32_MIN;
 
 // Elements of the images a call keeps in its own frame; larger ones go to
 // the thread's buffer.
 inline constexpr size_t frameImageElements = 256;
 
-// The 32-bit images of a call's narrowed arrays. The routine (and the GPU
+// The 32-bit images of a call's converted arrays. The routine (and the GPU
 // library) gets the images; the caller's arrays are only read before the
-// call and, after it, written only where an element's value changed.
+// call and, after it, written only where an element's value changed. An
+// output-only array's image has room for the most the routine can write
+// (its length with the output counts it depends on at their largest); after
+// the call its length is worked out from what the routine returned.
 template <class Tuple>
 struct Images {
-  static constexpr auto which = narrowingIndicesOf<Tuple>;
+  static constexpr auto which = conversionIndicesOf<Tuple>;
   static constexpr size_t m = which.size();
   template <size_t k>
   using PartAt = std::tuple_element_t<which[k], Tuple>;
@@ -653,20 +672,41 @@ struct Images {
 
   // The images' lengths only.
   __attribute__((always_inline)) void measure(const Tuple& tuple, const Ctx& c) {
+    void* largestArgs[32];
+    Ctx largest{largestArgs, c.argumentCount, c.query, false};
+    if constexpr (hasOutputs()) {
+      for (int i = 0; i < c.argumentCount; ++i)
+        largestArgs[i] =
+            (writtenScalarsOf<Tuple> >> (i + 1) & 1) != 0 ? const_cast<int32_t*>(&largestCount) : c.args[i];
+    }
     forEach([&](auto k) __attribute__((always_inline)) {
-      int32_t n = std::get<which[k]>(tuple).lengthFor(c);
+      using Part = PartAt<k>;
+      const Part& part = std::get<which[k]>(tuple);
+      int32_t n;
+      if constexpr (Part::narrows)
+        n = part.lengthFor(c);
+      else
+        n = c.query == Part::inQuery ? lengthOf(part.length, largest) : 0;
       count[k] = n > 0 ? n : 0;
-      array[k] = c.args[PartAt<k>::position - 1];
+      array[k] = c.args[Part::position - 1];
     });
   }
 
-  // Whether an image would hold more than one element. A single element
-  // needs none: the lower half of the caller's 64-bit element already is the
-  // 32-bit value, so the routine can take the caller's array as it is, and
+  static constexpr bool hasOutputs() {
+    bool any = false;
+    [&]<size_t... k>(std::index_sequence<k...>) { ((any = any || !PartAt<k>::narrows), ...); }
+    (std::make_index_sequence<m>{});
+    return any;
+  }
+
+  // Whether the call needs images: an output-only array always does, and so
+  // does an array of more than one element. A single element needs none:
+  // the lower half of the caller's 64-bit element already is the 32-bit
+  // value, so the routine can take the caller's array as it is, and
   // widenInPlace writes the element only if the routine changed it.
   __attribute__((always_inline)) bool moves() const {
     bool more = false;
-    forEach([&](auto k) __attribute__((always_inline)) { more = more || count[k] > 1; });
+    forEach([&](auto k) __attribute__((always_inline)) { more = more || count[k] > (PartAt<k>::narrows ? 1 : 0); });
     return more;
   }
 
@@ -720,10 +760,15 @@ struct Images {
     }
   }
 
-  // Fills the images from the caller's arrays.
+  // Fills the images of the arrays the routine reads from the caller's, and
+  // marks every element of an output-only array's image as not written.
   __attribute__((always_inline)) void narrow() {
     forEach([&](auto k) __attribute__((always_inline)) {
-      if (count[k] != 0) narrowCopy(array[k], image[k], count[k]);
+      if (count[k] == 0) return;
+      if constexpr (PartAt<k>::narrows)
+        narrowCopy(array[k], image[k], count[k]);
+      else
+        for (int32_t i = 0; i < count[k]; ++i) image[k][i] = notWritten;
     });
   }
 
@@ -740,11 +785,20 @@ struct Images {
     return original;
   }
 
-  // Widens the images into the caller's arrays, then the row's other parts
+  // Widens the images into the caller's arrays (an output-only array over
+  // the length the routine's results give it), then the row's other parts
   // after the call; releases the memory.
   __attribute__((always_inline)) void finish(const Tuple& tuple, const Ctx& c) {
     forEach([&](auto k) __attribute__((always_inline)) {
-      if (count[k] != 0) widenCopy(image[k], array[k], count[k]);
+      using Part = PartAt<k>;
+      if (count[k] == 0) return;
+      if constexpr (Part::narrows) {
+        widenCopy(image[k], array[k], count[k]);
+      } else {
+        const Part& part = std::get<which[k]>(tuple);
+        int32_t n = part.holds(c) ? lengthOf(part.length, c) : 0;
+        widenWritten(image[k], array[k], n < count[k] ? n : count[k], notWritten);
+      }
     });
     afterCall(tuple, c);
     release();
@@ -764,12 +818,11 @@ struct Images {
       return heap;
   }
 
-  // What the routine wrote into the images before the widening (a query's
-  // integer line reads them).
+  // The cleared integer outputs, after the call.
   static void afterCall(const Tuple& tuple, const Ctx& c) {
     forEachPart(tuple, [&](const auto& part) {
       using Part = std::remove_cvref_t<decltype(part)>;
-      if constexpr (!isQueryPart<Part> && !narrowingPart<Part>) part.after(c);
+      if constexpr (!isQueryPart<Part> && !conversionPart<Part>) part.after(c);
     });
   }
 };
