@@ -22,6 +22,13 @@ inline int32_t load32(const void* p) {
   return v;
 }
 
+// Stores a 64-bit value in the caller's integer, only where it differs from
+// what the integer holds: an unchanged value is never written.
+inline void storeIfChanged(void* at, int64_t value) {
+  auto* wide = static_cast<Int64Alias*>(at);
+  if (*wide != value) *wide = value;
+}
+
 namespace detail {
 
 // Stores the 64-bit values of four 32-bit ones at to, unless all four are
@@ -45,10 +52,6 @@ inline void widenFour(__m128i narrow, unsigned char* to) {
 // caller's array, only read) as n 32-bit elements at to.
 inline void narrowCopy(const void* from, int32_t* to, int32_t n) {
   const auto* bytes = static_cast<const unsigned char*>(from);
-  if (n == 1) {  // a single pivot or IWORK(1): the common case
-    to[0] = load32(bytes);
-    return;
-  }
   int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
     __m128 low = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 8 * i)));
@@ -65,36 +68,22 @@ inline void narrowCopy(const void* from, int32_t* to, int32_t n) {
 inline void widenCopy(const int32_t* from, void* to, int32_t n) {
   auto* bytes = static_cast<unsigned char*>(to);
   int32_t i = 0;
-  if (n == 1) goto single;  // the common case
   for (; i + 4 <= n; i += 4)
     detail::widenFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), bytes + 8 * i);
-single:
-  for (; i < n; ++i) {
-    int64_t wide = from[i], old;
-    std::memcpy(&old, bytes + 8 * i, 8);
-    if (old != wide) std::memcpy(bytes + 8 * i, &wide, 8);
-  }
+  for (; i < n; ++i) storeIfChanged(bytes + 8 * i, from[i]);
 }
 
 // As widenCopy for an output the routine may have written only in part:
 // elements of from that still hold unwritten leave the caller's as they are.
 inline void widenWritten(const int32_t* from, void* to, int32_t n, int32_t unwritten) {
   auto* bytes = static_cast<unsigned char*>(to);
-  for (int32_t i = 0; i < n; ++i) {
-    if (from[i] == unwritten) continue;
-    int64_t wide = from[i], old;
-    std::memcpy(&old, bytes + 8 * i, 8);
-    if (old != wide) std::memcpy(bytes + 8 * i, &wide, 8);
-  }
+  for (int32_t i = 0; i < n; ++i)
+    if (from[i] != unwritten) storeIfChanged(bytes + 8 * i, from[i]);
 }
 
 // Makes a 64-bit integer equal to the signed 32-bit value in its lower half;
 // writes only when that changes it.
-inline void clearHighHalf(void* scalar) {
-  auto* wide = static_cast<Int64Alias*>(scalar);
-  int64_t value = load32(scalar);
-  if (*wide != value) *wide = value;
-}
+inline void clearHighHalf(void* scalar) { storeIfChanged(scalar, load32(scalar)); }
 
 // The info step after a call that left its value in the lower half of INFO:
 // widened under 64-bit integers, logged when verbose and not 0.

@@ -15,8 +15,9 @@
   X(cheev, 512)                                                                                                        \
   X(cheevx, 512)                                                                                                       \
   X(chemv, 512)                                                                                                        \
-  X(csteqr, 512) X(csymv, 512) X(dsteqr, 512) X(dsyev, 512) X(dsyevx, 512) X(dsymv, 512) X(ssteqr, 512) X(ssyev, 512)  \
-      X(ssyevx, 512) X(ssymv, 512) X(zheev, 512) X(zheevx, 512) X(zhemv, 512) X(zsteqr, 512) X(zsymv, 512) /* 1024 */  \
+  X(csteqr, 512)                                                                                                       \
+  X(csymv, 512) X(dsteqr, 512) X(dsyev, 512) X(dsyevx, 512) X(dsymv, 512) X(ssteqr, 512) X(ssyev, 512) X(ssyevx, 512)  \
+      X(ssymv, 512) X(zheev, 512) X(zheevx, 512) X(zhemv, 512) X(zsteqr, 512) X(zsymv, 512) /* 1024 */                 \
       X(cbdsqr, 1024) X(cgbtrf, 1024) X(cgeev, 1024) X(cgehrd, 1024) X(cgetri, 1024) X(cgetrs, 1024) X(cherdb, 1024)   \
           X(cpbtrf, 1024) X(cposv, 1024) X(cpotrf, 1024) X(cpotri, 1024) X(cpotrs, 1024) X(ctrtri, 1024)               \
               X(ctrtrs, 1024) X(cunghr, 1024) X(dbdsqr, 1024) X(dgbtrf, 1024) X(dgeev, 1024) X(dgehrd, 1024)           \

@@ -292,13 +292,11 @@ __attribute__((noinline)) void dispatchFull(P... p) {
   static_assert(sizeof...(P) == count);
   constexpr auto gpuArguments = std::make_index_sequence<Sig::count>();
   DispatchState& s = dispatchState;
+  void* const args[] = {p...};
 
   initializeGpu();
   const bool verbose = s.verbose != 0;
-  if (verbose) {
-    void* const args[] = {p...};
-    logCallLine<R, Params>(args, gpuArguments);
-  }
+  if (verbose) logCallLine<R, Params>(args, gpuArguments);
   if (!rows::scalarsAccepted<R>(s.ilp64 != 0, p...)) return;
 
   if constexpr (RowType::family == Family::gemv) {
@@ -324,10 +322,7 @@ __attribute__((noinline)) void dispatchFull(P... p) {
       setInfo(info, 0);
     }
     bool query = false;
-    if constexpr (RowType::hasQuery) {
-      void* const queryArgs[] = {p...};
-      query = rows::isWorkspaceQuery(R.parts, queryArgs);
-    }
+    if constexpr (RowType::hasQuery) query = rows::isWorkspaceQuery(R.parts, args);
     IssueReason reason;
     if (s.gpuUnavailable)
       reason = issueGpuUnavailable;
@@ -347,7 +342,6 @@ __attribute__((noinline)) void dispatchFull(P... p) {
 
     // The integer arrays get their 32-bit images only once the call is sure
     // to run somewhere; a call that computes nothing leaves them alone.
-    void* const args[] = {p...};
     std::array<void*, count> callArgs = {p...};
     const Ctx c{args, count, query, false};
     rows::Images<decltype(R.parts)> images;

@@ -652,7 +652,7 @@ struct Images {
   void* array[m];     // the caller's array
   int32_t* image[m];  // its image
   ImageMemory memory;
-  bool heap;
+  bool heap;  // the images are in memory, not in the call's frame
 
   template <class F>
   __attribute__((always_inline)) static void forEach(F&& f) {
@@ -720,7 +720,8 @@ struct Images {
   __attribute__((always_inline)) int place(int32_t* frame) {
     if constexpr (m == 1) {
       image[0] = frame;
-      if (count[0] > static_cast<int32_t>(frameImageElements)) [[unlikely]] {
+      heap = count[0] > static_cast<int32_t>(frameImageElements);
+      if (heap) [[unlikely]] {
         image[0] = takeImageMemory(memory, static_cast<size_t>(count[0]));
         if (image[0] == nullptr) return PartAt<0>::position;
       }
@@ -807,15 +808,8 @@ struct Images {
   // Gives the memory back without widening anything: the call computed
   // nothing.
   __attribute__((always_inline)) void release() {
-    if (inHeap()) [[unlikely]]
+    if (heap) [[unlikely]]
       returnImageMemory(memory);
-  }
-
-  __attribute__((always_inline)) bool inHeap() const {
-    if constexpr (m == 1)
-      return count[0] > static_cast<int32_t>(frameImageElements);
-    else
-      return heap;
   }
 
   // The cleared integer outputs, after the call.

@@ -43,6 +43,7 @@ enum class Variable { cpuAlways, gpuAlways, ilp64, verbose, debugLog, crossoverL
 // The value of a variable as the environment held it when the first of them
 // was asked for (all are read in one pass), or null.
 TOLM_HIDDEN const char* environmentValue(Variable which);
+// The log, the routing and integer settings, the crossover list.
 TOLM_HIDDEN void openDebugLog();
 TOLM_HIDDEN void readDispatchEnvironment();
 TOLM_HIDDEN void loadCrossoverList();
