@@ -20,6 +20,7 @@
 //   x0.5     real scalar
 //   dN       N elements of the precision's own type (complex for c and z)
 //   rN       N elements of the precision's real type
+//   r[a,b]   real elements with these values
 //   w, rw    one element of the own type, of the real type (WORK, RWORK)
 //   iw       one integer element (a dummy integer array, IWORK, BWORK)
 //   iN       N integers, each with an upper half that is not the sign of
@@ -102,6 +103,7 @@ struct Token {
   double real = 0;
   size_t count = 1;
   std::vector<int64_t> values;  // integers
+  std::vector<double> reals;    // real elements given in the layout
   bool scratch = false;
 };
 
@@ -148,6 +150,12 @@ std::vector<Token> parse(const std::string& layout) {
     } else if (head == 'd') {
       t.kind = Kind::own;
       t.count = count();
+    } else if (head == 'r' && rest[0] == '[') {
+      t.kind = Kind::real;
+      std::istringstream list(rest.substr(1));
+      std::string v;
+      while (std::getline(list, v, ',')) t.reals.push_back(std::stod(v));
+      t.count = t.reals.size();
     } else if (head == 'r') {
       t.kind = Kind::real;
       t.count = count();
@@ -279,7 +287,7 @@ Slots prepare(const std::vector<Token>& tokens, const Precision& pr, std::vector
         size_t bytes = t.count * (t.kind == Kind::own ? pr.ownBytes : pr.realBytes);
         memory.emplace_back(bytes);
         for (size_t i = 0; i < bytes / pr.realBytes; ++i)
-          storeReal(memory.back().data + i * pr.realBytes, uniform(), pr.realBytes);
+          storeReal(memory.back().data + i * pr.realBytes, t.reals.empty() ? uniform() : t.reals[i], pr.realBytes);
         break;
       }
       case Kind::integers:
@@ -654,6 +662,18 @@ const std::vector<CallRow>& callRows() {
          "'V' 'A' 10 r10 r10 x0 x0 1 10 x0 o r10 d100 10 i20 ~r400 400 i0 0 o", Expect::stops},
         {"sstemr dstemr cstemr zstemr", "noIwork",
          "'V' 'A' 10 r10 r10 x0 x0 1 10 o r10 d100 10 10 i20 1 ~r400 400 i0 0 o", Expect::stops},
+        // The same with room: ISUPPZ, which the routine only writes, holds
+        // 2*M indices after the call.
+        {"sstegr dstegr cstegr zstegr", "vectors",
+         "'V' 'A' 10 r10 r10 x0 x0 1 10 x0 o r10 d100 10 i20 ~r400 400 ~i100 100 o", Expect::infoZero},
+        {"sstemr dstemr cstemr zstemr", "vectors",
+         "'V' 'A' 10 r10 r10 x0 x0 1 10 o r10 d100 10 10 i20 1 ~r400 400 ~i100 100 o", Expect::infoZero},
+        // IFAIL, which the routine only writes (its first M elements); B is
+        // 4 times the identity.
+        {"ssbgvx dsbgvx", "ifail",
+         "'V' 'A' 'U' 12 2 1 d36 3 r[0,4,0,4,0,4,0,4,0,4,0,4,0,4,0,4,0,4,0,4,0,4,0,4] 2 d144 12 x0 x0 1 12 x0 o r12 "
+         "d144 12 ~d84 ~i60 i12 o",
+         Expect::infoZero},
         // Invalid negative dimensions: rejected, and no conversion may count
         // elements from them.
         {"slaed7 dlaed7", "nHugelyNegative", "1 -100000000 1 1 1 1 rw rw 1 iw x0 1 rw iw iw iw iw iw rw rw iw o",
