@@ -14,6 +14,7 @@
 
 extern "C" void* __dso_handle;
 extern "C" int __cxa_atexit(void (*fn)(void*), void* arg, void* dso);
+extern "C" int __cxa_thread_atexit_impl(void (*fn)(void*), void* arg, void* dso);
 
 namespace tolm {
 
@@ -159,7 +160,30 @@ void openDebugLog() {
   s.logReady = 1;
 }
 
-void shutdownAtExit(void*) { tolmShutdown(); }
+namespace {
+
+// Set by the exit hook. At process exit every exit hook runs before any
+// library's destructor; when the library is unloaded, its destructor runs
+// first and the hooks registered for it after.
+bool exitHookRan = false;
+
+// What the process opened for this library: released when the library is
+// unloaded, so that a program which opens and closes it again and again
+// keeps no file, handle or memory of it. At process exit everything stays:
+// other threads, and other libraries' destructors, may still call routines.
+__attribute__((destructor)) void releaseOnUnload() {
+  DispatchState& s = dispatchState;
+  if (exitHookRan || !s.gpuInitDone.load(std::memory_order_acquire)) return;
+  if (s.logStream != nullptr && s.logStream != stdout) std::fclose(s.logStream);
+  if (s.cpuLibrary != nullptr) dlclose(s.cpuLibrary);
+}
+
+}  // namespace
+
+void shutdownAtExit(void*) {
+  exitHookRan = true;
+  if (!dispatchState.gpuUnavailable) tolmShutdown();
+}
 
 GpuStatus initializeGpuOnce() {
   DispatchState& s = dispatchState;
@@ -181,9 +205,10 @@ GpuStatus initializeGpuOnce() {
       std::fputs("tolm info:  forwarding all calls to CPU\n", s.logStream);
     }
     s.gpuUnavailable = 1;
-  } else {
-    __cxa_atexit(shutdownAtExit, nullptr, &__dso_handle);
   }
+  // Also when the GPU library is not there: the hook tells the library's
+  // destructor that the process is exiting.
+  __cxa_atexit(shutdownAtExit, nullptr, &__dso_handle);
   loadCrossoverList();
   s.gpuInitDone.store(1, std::memory_order_release);
   unlockInitMutex();
@@ -273,22 +298,23 @@ void setRefusedInfo(int position, void* info) {
   }
 }
 
-// The calling thread's buffer for images; freed when the thread ends.
+// The calling thread's buffer for images; freed when the thread ends, by a
+// thread exit hook registered for this library as the C++ runtime registers
+// one for a thread_local object: while a thread holds a buffer the loader
+// keeps the library mapped, even past dlclose, so the hook always finds its
+// code there.
 struct ThreadImages {
   int32_t* block;
   size_t capacity;  // elements
   int inUse;
+  int hooked;  // the thread's exit hook is registered
 };
-TOLM_STATIC_TLS thread_local ThreadImages threadImages = {nullptr, 0, 0};
-pthread_key_t threadImagesKey;
-pthread_once_t threadImagesKeyOnce = PTHREAD_ONCE_INIT;
+TOLM_STATIC_TLS thread_local ThreadImages threadImages = {nullptr, 0, 0, 0};
 
-void freeThreadImages(void* block) {
-  std::free(block);
-  if (threadImages.block == block) threadImages = {nullptr, 0, 0};
+void freeThreadImages(void*) {
+  std::free(threadImages.block);
+  threadImages = {nullptr, 0, 0, 0};
 }
-
-void createThreadImagesKey() { pthread_key_create(&threadImagesKey, freeThreadImages); }
 
 }  // namespace
 
@@ -313,10 +339,13 @@ int32_t* takeImageMemory(ImageMemory& memory, size_t elements) {
     return memory.block;
   }
   if (t.capacity < elements) {
-    pthread_once(&threadImagesKeyOnce, createThreadImagesKey);
+    if (!t.hooked) {
+      if (__cxa_thread_atexit_impl(freeThreadImages, nullptr, &__dso_handle) != 0) return nullptr;
+      t.hooked = 1;
+    }
     std::free(t.block);  // nothing in it is needed any more
-    t = {static_cast<int32_t*>(std::malloc(elements * sizeof(int32_t))), 0, 0};
-    pthread_setspecific(threadImagesKey, t.block);
+    t.block = static_cast<int32_t*>(std::malloc(elements * sizeof(int32_t)));
+    t.capacity = 0;
     if (t.block == nullptr) return nullptr;
     t.capacity = elements;
   }
