@@ -1,7 +1,8 @@
 // Every routine row against the published prototype in lapack.h, where the
 // routine stands there: argument count, result kind, INFO last, and the kind
 // of every argument a row converts, clears, reads as a workspace length or
-// prints as a workspace query line. The integer scalars of every row against
+// prints as a workspace query line, and the direction of every argument it
+// converts or clears. The integer scalars of every row against
 // the routine's man page.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -89,10 +90,18 @@ std::map<std::string, Prototype> readPrototypes(const std::string& path) {
   return prototypes;
 }
 
+// A converted array or a cleared scalar: its position and its direction,
+// 'i' (in), 'o' (out) or 'b' (in and out).
+struct Directed {
+  int position;
+  char direction;
+};
+
 struct Row {
   std::string name, result, info;
   int count = 0;
-  std::vector<int> queryLengths, realLines, integerLines, conversions, cleared, scalars;
+  std::vector<int> queryLengths, realLines, integerLines, scalars;
+  std::vector<Directed> conversions, cleared;
 };
 
 std::vector<int> positions(const std::string& field, std::vector<int>* realOut = nullptr) {
@@ -105,6 +114,19 @@ std::vector<int> positions(const std::string& field, std::vector<int>* realOut =
       realOut->push_back(p);
     else
       out.push_back(p);
+  }
+  return out;
+}
+
+// "5o 13bq 16ow": the position, then the direction letter.
+std::vector<Directed> directedPositions(const std::string& field) {
+  std::vector<Directed> out;
+  std::stringstream in(field);
+  std::string w;
+  while (in >> w) {
+    size_t end;
+    int p = std::stoi(w, &end);
+    out.push_back({p, end < w.size() ? w[end] : '?'});
   }
   return out;
 }
@@ -123,8 +145,8 @@ std::vector<Row> readRows() {
     head >> r.name >> r.count >> r.result >> r.info;
     r.queryLengths = positions(fields[1]);
     r.integerLines = positions(fields[2], &r.realLines);
-    r.conversions = positions(fields[3]);
-    r.cleared = positions(fields[4]);
+    r.conversions = directedPositions(fields[3]);
+    r.cleared = directedPositions(fields[4]);
     r.scalars = positions(fields[5]);
     rows.push_back(r);
   }
@@ -159,8 +181,13 @@ TEST(RowPrototypes, EveryRowMatchesItsPublishedPrototype) {
     }
     bool hasInfo = !p.names.empty() && p.names.back() == "info";
     EXPECT_EQ(row.info == "last", hasInfo);
-    for (int k : row.conversions) EXPECT_EQ(kindAt(k), Kind::integer) << "converted p" << k;
-    for (int k : row.cleared) EXPECT_EQ(kindAt(k), Kind::integer) << "cleared p" << k;
+    for (auto [k, direction] : row.conversions) EXPECT_EQ(kindAt(k), Kind::integer) << "converted p" << k;
+    for (auto [k, direction] : row.cleared) EXPECT_EQ(kindAt(k), Kind::integer) << "cleared p" << k;
+    // lapack.h declares const exactly the arguments the row has the routine
+    // only read.
+    for (const auto* list : {&row.conversions, &row.cleared})
+      for (auto [k, direction] : *list)
+        EXPECT_EQ(p.constant[static_cast<size_t>(k - 1 - offset)], direction == 'i') << "direction of p" << k;
     for (int k : row.queryLengths) EXPECT_EQ(kindAt(k), Kind::integer) << "query length p" << k;
     for (int k : row.integerLines) EXPECT_EQ(kindAt(k), Kind::integer) << "integer query line p" << k;
     for (int k : row.realLines) {
@@ -307,7 +334,8 @@ std::vector<int> readScalars(const std::vector<ManArgument>& arguments, const Ro
       written = !prototype->constant[i];
     } else {
       bool info = row.info == "last" && i + 1 == arguments.size();
-      written = info || std::find(row.cleared.begin(), row.cleared.end(), position) != row.cleared.end();
+      written = info || std::any_of(row.cleared.begin(), row.cleared.end(),
+                                    [&](const Directed& c) { return c.position == position; });
     }
     if (written && intent != "inout") {
       size_t shared = i;

@@ -29,6 +29,7 @@ int registerRow(const RowDescription& d) {
 
 namespace {
 
+using tolm::rows::Direction;
 using tolm::rows::ResultKind;
 using tolm::rows::RowDescription;
 
@@ -71,6 +72,18 @@ const char* resultName(ResultKind k) {
       return "integerResult";
     case ResultKind::hiddenComplexResult:
       return "hiddenComplexResult";
+  }
+  return "?";
+}
+
+const char* directionLetter(Direction d) {
+  switch (d) {
+    case Direction::in:
+      return "i";
+    case Direction::out:
+      return "o";
+    case Direction::inOut:
+      return "b";
   }
   return "?";
 }
@@ -165,8 +178,11 @@ int main(int argc, char** argv) {
   writeIfChanged(out + "/cpu_bridge_exports.txt", bridgeList);
 
   // One line per row: name count result info | query lengths | query lines |
-  // conversions (w: widened only, q: in a workspace query) | cleared |
-  // integer scalars | by-value, real size.
+  // conversions | cleared | integer scalars | by-value, real size. A
+  // conversion is its position, its direction (i: in, o: out, b: in and out),
+  // then w when it is widened only and q when it holds in a workspace query
+  // ("5o", "13bq", "16ow"); a cleared scalar is its position and direction
+  // ("10o").
   std::string desc;
   for (const auto& r : rows) {
     std::string line = std::string(r.name) + " " + std::to_string(r.argumentCount) + " " + resultName(r.result) + " " +
@@ -176,11 +192,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < r.queryLineCount; ++i)
       appendField(line, std::abs(r.queryLines[i]), r.queryLines[i] > 0 ? "r" : "i");
     line += " |";
-    for (int i = 0; i < r.conversionCount; ++i)
-      appendField(line, std::abs(r.conversions[i]),
-                  r.conversions[i] > 0 ? (r.conversionInQuery[i] ? "q" : "") : (r.conversionInQuery[i] ? "wq" : "w"));
+    for (int i = 0; i < r.conversionCount; ++i) {
+      std::string suffix = directionLetter(r.conversionDirection[i]);
+      if (r.conversions[i] < 0) suffix += 'w';
+      if (r.conversionInQuery[i]) suffix += 'q';
+      appendField(line, std::abs(r.conversions[i]), suffix.c_str());
+    }
     line += " |";
-    for (int i = 0; i < r.clearedCount; ++i) appendField(line, r.cleared[i], "");
+    for (int i = 0; i < r.clearedCount; ++i) appendField(line, r.cleared[i], directionLetter(r.clearedDirection[i]));
     line += " |";
     for (int i = 0; i < r.scalarCount; ++i) appendField(line, r.scalars[i], "");
     line += " | " + std::to_string(r.byValue) + " " + std::to_string(r.realBytes) + "\n";

@@ -15,14 +15,14 @@ GPU_ROW(sgels, 11, lapack, tolmSgels, size(p2, p3), scalars(p2, p3, p4, p6, p8, 
 GPU_ROW(cgels, 11, lapack, tolmCgels, size(p2, p3), scalars(p2, p3, p4, p6, p8, p10), query(p10, real(p9)))
 GPU_ROW(sgeqrf, 8, lapack, tolmSgeqrf, size(p1, p2), scalars(p1, p2, p4, p7), query(p7, real(p6)))
 GPU_ROW(cgeqrf, 8, lapack, tolmCgeqrf, size(p1, p2), scalars(p1, p2, p4, p7), query(p7, real(p6)))
-GPU_ROW(sgesv, 8, lapack, tolmSgesv, size(p1, p2), scalars(p1, p2, p4, p7), convert(p5, p1))
-GPU_ROW(cgesv, 8, lapack, tolmCgesv, size(p1, p2), scalars(p1, p2, p4, p7), convert(p5, p1))
+GPU_ROW(sgesv, 8, lapack, tolmSgesv, size(p1, p2), scalars(p1, p2, p4, p7), convert(out(p5), p1))
+GPU_ROW(cgesv, 8, lapack, tolmCgesv, size(p1, p2), scalars(p1, p2, p4, p7), convert(out(p5), p1))
 GPU_ROW(sgesvd, 14, lapack, tolmSgesvd, size(p3, p4), scalars(p3, p4, p6, p9, p11, p13), query(p13, real(p12)))
 // RWORK has no element when min(M, N) is 0.
 GPU_ROW(cgesvd, 15, lapack, tolmCgesvd, size(p3, p4), scalars(p3, p4, p6, p9, p11, p13),
     query(p13, real(p12), real(p14, min(p3, p4) > 0)))
-GPU_ROW(sgetrf, 6, lapack, tolmSgetrf, size(p1, p2), scalars(p1, p2, p4), convert(p5, min(p1, p2)))
-GPU_ROW(cgetrf, 6, lapack, tolmCgetrf, size(p1, p2), scalars(p1, p2, p4), convert(p5, min(p1, p2)))
+GPU_ROW(sgetrf, 6, lapack, tolmSgetrf, size(p1, p2), scalars(p1, p2, p4), convert(out(p5), min(p1, p2)))
+GPU_ROW(cgetrf, 6, lapack, tolmCgetrf, size(p1, p2), scalars(p1, p2, p4), convert(out(p5), min(p1, p2)))
 GPU_ROW(sgglse, 13, lapack, tolmSgglse, size(p1, p2), scalars(p1, p2, p3, p5, p7, p12), query(p12, real(p11)))
 GPU_ROW(cgglse, 13, lapack, tolmCgglse, size(p1, p2), scalars(p1, p2, p3, p5, p7, p12), query(p12, real(p11)))
 

@@ -17,6 +17,6 @@ ROW(ieeeck, 3, integerResult, none, scalars(p1))
 ROW(lsamen, 3, integerResult, none, scalars(p1))
 ROW(ilaenv, 7, integerResult, none, scalars(p1, p4, p5, p6, p7))
 ROW(iparmq, 7, integerResult, none, scalars(p1, p4, p5, p6, p7))
-ROW(ilaver, 3, noResult, none, clear(p1), clear(p2), clear(p3))
+ROW(ilaver, 3, noResult, none, clear(out(p1)), clear(out(p2)), clear(out(p3)))
 // The name's length arrives by value, as a Fortran caller passes it.
 ROW(xerbla, 3, noResult, none, scalars(p2), byValue(p3))

@@ -9,16 +9,28 @@
 //   info:       last (INFO is the last argument) or none
 //   parts:      scalars(pA, pB, ...)                   the integer scalars read on entry, ascending;
 //                                                      first among the parts
-//               convert(pK, length [, condition])      a 32-bit image made before, widened
+//               convert(D(pK), length [, condition])   a 32-bit image made before, widened
 //                                                      into the array after
-//               widenOnly(pK, length [, condition])    output only: an image to write, widened
+//               widenOnly(D(pK), length [, condition]) output only: an image to write, widened
 //                                                      into the array after
-//               queryConvert(pK, length [, condition]) as convert, in a workspace query
-//               clear(pK [, condition])                integer output scalar
+//               queryConvert(D(pK), length [, condition])
+//                                                      as convert, in a workspace query
+//               clear(D(pK) [, condition])             integer output scalar
 //               query(pK, lines...)                    workspace query when pK is -1
 //               query(lengths(pA, pB, ...), lines...)
 //                  lines: real(pW [, condition]), integer(pI [, condition])
 //               byValue(pK)                            a 32-bit int passed by value
+//
+// D is the argument's direction, as the routine's documentation marks it:
+// in(pK) the routine only reads the argument, out(pK) it only writes it,
+// inOut(pK) it reads and writes it. Every convert, widenOnly, queryConvert
+// and clear names one (a bare pK there does not compile), and a convert and
+// a queryConvert of one argument name the same:
+//
+//   convert(out(p5), min(p1, p2))   convert(in(p6), p2)   clear(inOut(p6))
+//
+// tools/lapack_directions.py writes the directions from the reference LAPACK
+// sources and, with --check, verifies them.
 //
 // A workspace query converts only what a queryConvert names: convert and
 // widenOnly hold for the other calls.
@@ -402,11 +414,35 @@ inline int32_t lengthOf(const L& length, const Ctx& c) {
   return c.fault ? 0 : n;
 }
 
+// How the routine uses an argument, as LAPACK documents it: reads it, only
+// writes it, or reads and writes it.
+enum class Direction { in, out, inOut };
+
+// An argument position with its direction: in(p4), out(p5), inOut(p3).
+template <int K, Direction D>
+struct Directed {
+  static constexpr int position = K;
+  static constexpr Direction direction = D;
+};
+template <int K>
+constexpr Directed<K, Direction::in> in(Arg<K>) {
+  return {};
+}
+template <int K>
+constexpr Directed<K, Direction::out> out(Arg<K>) {
+  return {};
+}
+template <int K>
+constexpr Directed<K, Direction::inOut> inOut(Arg<K>) {
+  return {};
+}
+
 // A conversion holds either for workspace queries or for the other calls.
-template <int K, class L, class C, bool Narrow, bool InQuery>
+template <int K, Direction D, class L, class C, bool Narrow, bool InQuery>
 struct Conversion {
   static constexpr PartKind kind = PartKind::conversion;
   static constexpr int position = K;
+  static constexpr Direction direction = D;
   static constexpr bool narrows = Narrow;
   static constexpr bool inQuery = InQuery;
   static constexpr int maxPosition = maxOf(K, maxOf(L::maxPosition, C::maxPosition));
@@ -419,27 +455,28 @@ struct Conversion {
   // not hold.
   int32_t lengthFor(const Ctx& c) const { return holds(c) ? lengthOf(length, c) : 0; }
 };
-template <int K, ExprLike L, Cond C = Always>
-constexpr auto convert(Arg<K>, L length, C condition = {}) {
+template <int K, Direction D, ExprLike L, Cond C = Always>
+constexpr auto convert(Directed<K, D>, L length, C condition = {}) {
   auto len = lift(length);
-  return Conversion<K, decltype(len), C, true, false>{len, condition};
+  return Conversion<K, D, decltype(len), C, true, false>{len, condition};
 }
-template <int K, ExprLike L, Cond C = Always>
-constexpr auto widenOnly(Arg<K>, L length, C condition = {}) {
+template <int K, Direction D, ExprLike L, Cond C = Always>
+constexpr auto widenOnly(Directed<K, D>, L length, C condition = {}) {
   auto len = lift(length);
-  return Conversion<K, decltype(len), C, false, false>{len, condition};
+  return Conversion<K, D, decltype(len), C, false, false>{len, condition};
 }
 // What a workspace query itself reads or writes of an integer array.
-template <int K, ExprLike L, Cond C = Always>
-constexpr auto queryConvert(Arg<K>, L length, C condition = {}) {
+template <int K, Direction D, ExprLike L, Cond C = Always>
+constexpr auto queryConvert(Directed<K, D>, L length, C condition = {}) {
   auto len = lift(length);
-  return Conversion<K, decltype(len), C, true, true>{len, condition};
+  return Conversion<K, D, decltype(len), C, true, true>{len, condition};
 }
 
-template <int K, class C>
+template <int K, Direction D, class C>
 struct Cleared {
   static constexpr PartKind kind = PartKind::cleared;
   static constexpr int position = K;
+  static constexpr Direction direction = D;
   static constexpr uint64_t writes = uint64_t{1} << K;
   static constexpr int maxPosition = maxOf(K, C::maxPosition);
   C condition;
@@ -447,9 +484,9 @@ struct Cleared {
     if (condition(c)) clearHighHalf(c.args[K - 1]);
   }
 };
-template <int K, Cond C = Always>
-constexpr auto clear(Arg<K>, C condition = {}) {
-  return Cleared<K, C>{condition};
+template <int K, Direction D, Cond C = Always>
+constexpr auto clear(Directed<K, D>, C condition = {}) {
+  return Cleared<K, D, C>{condition};
 }
 
 template <int K>
@@ -901,8 +938,10 @@ struct RowDescription {
   int queryLineCount;
   int conversions[32];  // position; negative for widen-only
   bool conversionInQuery[32];
+  Direction conversionDirection[32];
   int conversionCount;
   int cleared[16];
+  Direction clearedDirection[16];
   int clearedCount;
   int byValue;    // position of a by-value argument, or 0
   int realBytes;  // size of the precision's real type
@@ -914,10 +953,12 @@ template <class Part>
 void describePart(RowDescription& d, const Part&) {
   if constexpr (Part::kind == PartKind::conversion) {
     d.conversionInQuery[d.conversionCount] = Part::inQuery;
+    d.conversionDirection[d.conversionCount] = Part::direction;
     d.conversions[d.conversionCount++] = Part::narrows ? Part::position : -Part::position;
-  } else if constexpr (Part::kind == PartKind::cleared)
+  } else if constexpr (Part::kind == PartKind::cleared) {
+    d.clearedDirection[d.clearedCount] = Part::direction;
     d.cleared[d.clearedCount++] = Part::position;
-  else if constexpr (Part::kind == PartKind::byValue)
+  } else if constexpr (Part::kind == PartKind::byValue)
     d.byValue = Part::position;
   else
     Part::describe(d);

@@ -2,7 +2,7 @@
 // macro that makes a row an exported routine.
 //
 //   TOLM_PRECISION(double)
-//   ROW(dgetri, 7, noResult, last, query(p6, real(p5)), convert(p4, p1))
+//   ROW(dgetri, 7, noResult, last, query(p6, real(p5)), convert(in(p4), p1))
 #pragma once
 
 #include "link/dispatch/forwarder.h"

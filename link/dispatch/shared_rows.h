@@ -20,13 +20,13 @@ inline constexpr auto stevrSupportWritten =
 
 // IPIV of ?laswp: K1 + (K2 - K1)*|INCX| elements, read only when there are
 // columns and rows to swap.
-inline constexpr auto laswpPivots = convert(p6, p4 + (p5 - p4) * abs(p7), p7 != 0 && p1 > 0 && p5 >= p4);
+inline constexpr auto laswpPivots = convert(in(p6), p4 + (p5 - p4) * abs(p7), p7 != 0 && p1 > 0 && p5 >= p4);
 
 // IQ of ?bdsdc, used only for COMPQ P: a problem that fits one leaf of 25
 // writes IQ(1..N) when N > 1, a larger one its published
 // N*(3 + 3*INT(log2(N/26))).
 inline constexpr auto bdsdcIq =
-    convert(p11, when(p3 <= 25, p3, 3 * p3 * (floorLog2(p3 / 26) + 1)), upper(p2) == 'P' && p3 > 1);
+    convert(out(p11), when(p3 <= 25, p3, 3 * p3 * (floorLog2(p3 / 26) + 1)), upper(p2) == 'P' && p3 > 1);
 
 // IWORK of ?gelsd outside a query: 3*MN*NLVL + 11*MN elements, NLVL the
 // levels of the divide-and-conquer tree over MN = min(M, N) with leaves of 25.

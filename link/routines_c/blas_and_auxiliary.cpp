@@ -40,4 +40,4 @@ ROW(cdotu, 6, hiddenComplexResult, none, scalars(p2, p4, p6))
 
 ROW(clascl, 10, noResult, last, scalars(p2, p3, p6, p7, p9))
 
-ROW(clarnv, 4, noResult, none, scalars(p1, p3), convert(p2, 4))
+ROW(clarnv, 4, noResult, none, scalars(p1, p3), convert(inOut(p2), 4))

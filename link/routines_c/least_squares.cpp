@@ -30,17 +30,17 @@ ROW(cunm2l, 12, noResult, last, scalars(p3, p4, p5, p7, p10))
 
 // RWORK holds 5*min(M, N) elements.
 ROW(cgelss, 14, noResult, last, scalars(p1, p2, p3, p5, p7, p12),
-    query(p12, real(p11), real(p13, min(p1, p2) > 0)), clear(p10))
+    query(p12, real(p11), real(p13, min(p1, p2) > 0)), clear(out(p10)))
 // A workspace query passes a single IWORK element.
 ROW(cgelsd, 15, noResult, last, scalars(p1, p2, p3, p5, p7, p12), query(p12, real(p11), real(p13), integer(p14)),
-    convert(p14, gelsdIwork), queryConvert(p14, 1), clear(p10))
-ROW(clalsd, 14, noResult, last, scalars(p2, p3, p4, p8), clear(p10))
-ROW(clalsa, 26, noResult, last, scalars(p1, p2, p3, p4, p6, p8, p10, p19), convert(p12, p3), convert(p17, p3),
-    convert(p18, 2 * p19 * levels, levelsDefined), convert(p20, p19 * levels, levelsDefined),
-    convert(p25, 3 * p3))
+    convert(out(p14), gelsdIwork), queryConvert(out(p14), 1), clear(out(p10)))
+ROW(clalsd, 14, noResult, last, scalars(p2, p3, p4, p8), clear(out(p10)))
+ROW(clalsa, 26, noResult, last, scalars(p1, p2, p3, p4, p6, p8, p10, p19), convert(in(p12), p3), convert(in(p17), p3),
+    convert(in(p18), 2 * p19 * levels, levelsDefined), convert(in(p20), p19 * levels, levelsDefined),
+    convert(out(p25), 3 * p3))
 ROW(clals0, 24, noResult, last, scalars(p1, p2, p3, p4, p5, p7, p9, p11, p13, p15, p20),
-    convert(p10, p2 + p3 + 1), convert(p12, 2 * p13))
-ROW(cgeqpf, 9, noResult, last, convert(p5, p2))
+    convert(in(p10), p2 + p3 + 1), convert(in(p12), 2 * p13))
+ROW(cgeqpf, 9, noResult, last, convert(inOut(p5), p2))
 ROW(cgeqlf, 8, noResult, last, scalars(p1, p2, p4, p7), query(p7, real(p6)))
 ROW(cgeqrfp, 8, noResult, last, scalars(p1, p2, p4, p7), query(p7, real(p6)))
 ROW(cungql, 9, noResult, last, scalars(p1, p2, p3, p5, p8), query(p8, real(p7)))

@@ -8,10 +8,10 @@
 
 TOLM_PRECISION(float)
 
-ROW(cgelsx, 13, noResult, last, convert(p8, p2), clear(p10))
+ROW(cgelsx, 13, noResult, last, convert(inOut(p8), p2), clear(out(p10)))
 // RWORK holds 2*N elements.
 ROW(cgelsy, 14, noResult, last, scalars(p1, p2, p3, p5, p7, p12),
-    query(p12, real(p11), real(p13, p2 > 0)), convert(p8, p2), clear(p10))
+    query(p12, real(p11), real(p13, p2 > 0)), convert(inOut(p8), p2), clear(out(p10)))
 ROW(cggglm, 13, noResult, last, scalars(p1, p2, p3, p5, p7, p12), query(p12, real(p11)))
 ROW(cggqrf, 12, noResult, last, scalars(p1, p2, p3, p5, p8, p11), query(p11, real(p10)))
 ROW(cggrqf, 12, noResult, last, scalars(p1, p2, p3, p5, p8, p11), query(p11, real(p10)))

@@ -35,5 +35,5 @@ ROW(cptrfs, 16, noResult, last, scalars(p2, p3, p9, p11))
 ROW(cptsv, 7, noResult, last, scalars(p1, p2, p6))
 
 // PIV holds N elements, none for N < 1: no floor of one.
-ROW(cpstf2, 9, noResult, last, scalars(p2, p4), convert(p5, p2), clear(p6))
-ROW(cpstrf, 9, noResult, last, scalars(p2, p4), convert(p5, p2), clear(p6))
+ROW(cpstf2, 9, noResult, last, scalars(p2, p4), convert(out(p5), p2), clear(out(p6)))
+ROW(cpstrf, 9, noResult, last, scalars(p2, p4), convert(out(p5), p2), clear(out(p6)))

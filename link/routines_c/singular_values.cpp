@@ -17,6 +17,6 @@ ROW(cgebd2, 10, noResult, last, scalars(p1, p2, p4))
 // IWORK holds 8*min(M, N) elements.
 ROW(cgesdd, 15, noResult, last, scalars(p2, p3, p5, p8, p10, p12),
     query(p12, real(p11), real(p13), integer(p14, min(p2, p3) > 0)),
-    convert(p14, 8 * min(p2, p3)))
-ROW(cggsvd, 24, noResult, last, convert(p23, p5), clear(p7), clear(p8))
-ROW(cggsvp, 25, noResult, last, convert(p21, p6), clear(p13), clear(p14))
+    convert(out(p14), 8 * min(p2, p3)))
+ROW(cggsvd, 24, noResult, last, convert(out(p23), p5), clear(out(p7)), clear(out(p8)))
+ROW(cggsvp, 25, noResult, last, convert(out(p21), p6), clear(out(p13)), clear(out(p14)))

@@ -31,10 +31,10 @@ ROW(cupmtr, 11, noResult, last, scalars(p4, p5, p9))
 
 ROW(cgelqf, 8, noResult, last, scalars(p1, p2, p4, p7), query(p7, real(p6)))
 // RWORK holds 2*N elements.
-ROW(cgeqp3, 10, noResult, last, scalars(p1, p2, p4, p8), query(p8, real(p7), real(p9, p2 > 0)), convert(p5, p2))
+ROW(cgeqp3, 10, noResult, last, scalars(p1, p2, p4, p8), query(p8, real(p7), real(p9, p2 > 0)), convert(inOut(p5), p2))
 ROW(cgerqf, 8, noResult, last, scalars(p1, p2, p4, p7), query(p7, real(p6)))
-ROW(claqp2, 10, noResult, none, scalars(p1, p2, p3, p5), convert(p6, p2))
-ROW(claqps, 14, noResult, none, scalars(p1, p2, p3, p4, p7, p14), convert(p8, p2), clear(p5))
+ROW(claqp2, 10, noResult, none, scalars(p1, p2, p3, p5), convert(inOut(p6), p2))
+ROW(claqps, 14, noResult, none, scalars(p1, p2, p3, p4, p7, p14), convert(inOut(p8), p2), clear(out(p5)))
 ROW(ctzrzf, 8, noResult, last, scalars(p1, p2, p4, p7), query(p7, real(p6)))
 ROW(cungbr, 10, noResult, last, scalars(p2, p3, p4, p6, p9), query(p9, real(p8)))
 ROW(cunghr, 9, noResult, last, scalars(p1, p2, p3, p5, p8), query(p8, real(p7)))

@@ -8,9 +8,9 @@
 
 TOLM_PRECISION(double)
 
-ROW(dpstrf, 9, noResult, last, scalars(p2, p4), convert(p5, p2), clear(p6))
-ROW(dpstf2, 9, noResult, last, scalars(p2, p4), convert(p5, p2), clear(p6))
-ROW(dsposv, 13, noResult, last, scalars(p2, p3, p5, p7, p9), clear(p12))
+ROW(dpstrf, 9, noResult, last, scalars(p2, p4), convert(out(p5), p2), clear(out(p6)))
+ROW(dpstf2, 9, noResult, last, scalars(p2, p4), convert(out(p5), p2), clear(out(p6)))
+ROW(dsposv, 13, noResult, last, scalars(p2, p3, p5, p7, p9), clear(out(p12)))
 
 ROW(dpptrf, 4, noResult, last, scalars(p2))
 ROW(dpptri, 4, noResult, last, scalars(p2))

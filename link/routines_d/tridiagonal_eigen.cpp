@@ -15,8 +15,8 @@ ROW(dlasq6, 10, noResult, none, scalars(p1, p2, p4))
 // Current libraries take SIGMA and EPS as well.
 ROW(dlasq5, 14, noResult, none, scalars(p1, p2, p4))
 // Their integer outputs are rewritten as those of dlasq4 and dlasq3 are.
-ROW(dlazq4, 14, noResult, none, clear(p5), clear(p13))
-ROW(dlazq3, 19, noResult, none, clear(p4), clear(p9), clear(p10), clear(p11), clear(p13))
+ROW(dlazq4, 14, noResult, none, clear(inOut(p5)), clear(inOut(p13)))
+ROW(dlazq3, 19, noResult, none, clear(inOut(p4)), clear(inOut(p9)), clear(inOut(p10)), clear(inOut(p11)), clear(inOut(p13)))
 
 ROW(dlaneg, 6, integerResult, none, scalars(p1, p6))
 
@@ -37,47 +37,47 @@ ROW(dlarrf, 18, noResult, last, scalars(p1, p5, p6))
 // as returned; a query or a rejected argument returns before M is set, and so
 // does a query for the columns of Z (NZC = -1) in dstemr.
 ROW(dstegr, 20, noResult, last, scalars(p3, p8, p9, p14, p17, p19), query(lengths(p17, p19), real(p16), integer(p18)),
-    widenOnly(p15, 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && infoValue >= 0),
-    convert(p18, p19), queryConvert(p18, 1), clear(p11))
+    widenOnly(out(p15), 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && infoValue >= 0),
+    convert(out(p18), p19), queryConvert(out(p18), 1), clear(out(p11)))
 ROW(dstemr, 21, noResult, last, scalars(p3, p8, p9, p13, p14, p18, p20),
     query(lengths(p18, p20), real(p17), integer(p19)),
-    widenOnly(p15, 2 * max(min(max(p10, 0), p3), 1),
+    widenOnly(out(p15), 2 * max(min(max(p10, 0), p3), 1),
               upper(p1) == 'V' && p3 > 0 && p14 != -1 && infoValue >= 0),
-    convert(p19, p20), queryConvert(p19, 1), clear(p10), clear(p16))
+    convert(out(p19), p20), queryConvert(out(p19), 1), clear(out(p10)), clear(inOut(p16)))
 ROW(dstedc, 11, noResult, last, scalars(p2, p6, p8, p10),
-    query(lengths(p8, p10), real(p7), integer(p9)), convert(p9, max(p10, 1)), queryConvert(p9, 1))
-ROW(dstebz, 18, noResult, last, scalars(p3, p6, p7), convert(p14, p3), convert(p15, p3), clear(p11), clear(p12))
-ROW(dstein, 13, noResult, last, scalars(p1, p4, p9), convert(p6, p1), convert(p7, p1), convert(p12, p4))
+    query(lengths(p8, p10), real(p7), integer(p9)), convert(out(p9), max(p10, 1)), queryConvert(out(p9), 1))
+ROW(dstebz, 18, noResult, last, scalars(p3, p6, p7), convert(out(p14), p3), convert(out(p15), p3), clear(out(p11)), clear(out(p12)))
+ROW(dstein, 13, noResult, last, scalars(p1, p4, p9), convert(in(p6), p1), convert(in(p7), p1), convert(out(p12), p4))
 ROW(dlarrv, 25, noResult, last, scalars(p1, p8, p9, p10, p21),
-    convert(p7, p1), convert(p17, p1), convert(p18, p1), convert(p22, 2 * max(p8, 1)),
-    convert(p24, 7 * p1))
+    convert(in(p7), p1), convert(in(p17), p1), convert(in(p18), p1), convert(out(p22), 2 * max(p8, 1)),
+    convert(out(p24), 7 * p1))
 ROW(dlarre, 25, noResult, last, scalars(p2, p5, p6),
-    convert(p14, p2), convert(p19, p2), convert(p20, p2), convert(p24, 5 * p2), clear(p13),
-    clear(p15))
+    convert(out(p14), p2), convert(out(p19), p2), convert(out(p20), p2), convert(out(p24), 5 * p2), clear(out(p13)),
+    clear(out(p15)))
 ROW(dlarrd, 25, noResult, last, scalars(p3, p6, p7, p14),
-    convert(p15, p3), convert(p21, p3), convert(p22, p3), convert(p24, 3 * p3), clear(p16))
-ROW(dlarra, 9, noResult, last, scalars(p1), convert(p8, p1), clear(p7))
-ROW(dlarrb, 17, noResult, last, scalars(p1, p4, p5, p8, p16), convert(p13, 2 * p1))
-ROW(dlarrj, 14, noResult, last, scalars(p1, p4, p5, p7), convert(p11, 2 * p1))
-ROW(dlarrc, 11, noResult, last, scalars(p2), clear(p8), clear(p9), clear(p10))
-ROW(dlar1v, 21, noResult, none, scalars(p1, p2, p3, p16), convert(p17, 2), clear(p13), clear(p16))
+    convert(in(p15), p3), convert(out(p21), p3), convert(out(p22), p3), convert(out(p24), 3 * p3), clear(out(p16)))
+ROW(dlarra, 9, noResult, last, scalars(p1), convert(out(p8), p1), clear(out(p7)))
+ROW(dlarrb, 17, noResult, last, scalars(p1, p4, p5, p8, p16), convert(out(p13), 2 * p1))
+ROW(dlarrj, 14, noResult, last, scalars(p1, p4, p5, p7), convert(out(p11), 2 * p1))
+ROW(dlarrc, 11, noResult, last, scalars(p2), clear(out(p8)), clear(out(p9)), clear(out(p10)))
+ROW(dlar1v, 21, noResult, none, scalars(p1, p2, p3, p16), convert(out(p17), 2), clear(out(p13)), clear(inOut(p16)))
 // NVAL is used only with IJOB = 3.
 ROW(dlaebz, 20, noResult, last, scalars(p1, p2, p3, p4, p5, p6),
-    convert(p13, p5, p1 == 3), convert(p17, 2 * p4), convert(p19, p4), clear(p16))
-ROW(dlagtf, 9, noResult, last, scalars(p1), convert(p8, p1))
-ROW(dlagts, 10, noResult, last, scalars(p1, p2), convert(p7, p2))
-ROW(dlaed1, 10, noResult, last, scalars(p1, p4, p7), convert(p5, p1), convert(p9, 4 * p1))
-ROW(dlaed2, 17, noResult, last, scalars(p2, p3, p6), convert(p7, p2), convert(p14, p2), convert(p16, p2), clear(p1))
-ROW(dlaed3, 14, noResult, last, scalars(p1, p2, p3, p6), convert(p10, p2), convert(p11, 4))
+    convert(inOut(p13), p5, p1 == 3), convert(inOut(p17), 2 * p4), convert(out(p19), p4), clear(out(p16)))
+ROW(dlagtf, 9, noResult, last, scalars(p1), convert(out(p8), p1))
+ROW(dlagts, 10, noResult, last, scalars(p1, p2), convert(in(p7), p2))
+ROW(dlaed1, 10, noResult, last, scalars(p1, p4, p7), convert(inOut(p5), p1), convert(out(p9), 4 * p1))
+ROW(dlaed2, 17, noResult, last, scalars(p2, p3, p6), convert(inOut(p7), p2), convert(out(p14), p2), convert(out(p16), p2), clear(out(p1)))
+ROW(dlaed3, 14, noResult, last, scalars(p1, p2, p3, p6), convert(in(p10), p2), convert(in(p11), 4))
 ROW(dlaed7, 22, noResult, last, scalars(p1, p2, p3, p4, p5, p6, p9, p12),
-    convert(p10, p2), convert(p14, p2 + 2), convert(p15, p2 * floorLog2(p2)),
-    convert(p16, p2 * floorLog2(p2)), convert(p17, p2 * floorLog2(p2)), convert(p18, 2 * p2 * floorLog2(p2)),
-    convert(p21, 4 * p2))
+    convert(inOut(p10), p2), convert(inOut(p14), p2 + 2), convert(inOut(p15), p2 * floorLog2(p2)),
+    convert(inOut(p16), p2 * floorLog2(p2)), convert(inOut(p17), p2 * floorLog2(p2)), convert(inOut(p18), 2 * p2 * floorLog2(p2)),
+    convert(out(p21), 4 * p2))
 ROW(dlaed8, 22, noResult, last, scalars(p1, p3, p4, p7, p10, p14),
-    convert(p8, p3), convert(p16, p3), convert(p18, 2 * p3), clear(p2), clear(p17))
+    convert(inOut(p8), p3), convert(out(p16), p3), convert(out(p18), 2 * p3), clear(out(p2)), clear(out(p17)))
 ROW(dlaeda, 14, noResult, last, scalars(p1, p2, p3, p4),
-    convert(p5, p1 * floorLog2(p1)), convert(p6, p1 * floorLog2(p1)),
-    convert(p7, p1 * floorLog2(p1)), convert(p8, 2 * p1 * floorLog2(p1)), convert(p11, p1 + 2))
-ROW(dlamrg, 6, noResult, none, scalars(p1, p2, p4, p5), convert(p6, p1 + p2))
-ROW(dlasq3, 20, noResult, none, scalars(p1, p2), clear(p4), clear(p9), clear(p10), clear(p11), clear(p13))
-ROW(dlasq4, 14, noResult, none, scalars(p1, p2, p4), clear(p5), clear(p13))
+    convert(in(p5), p1 * floorLog2(p1)), convert(in(p6), p1 * floorLog2(p1)),
+    convert(in(p7), p1 * floorLog2(p1)), convert(in(p8), 2 * p1 * floorLog2(p1)), convert(in(p11), p1 + 2))
+ROW(dlamrg, 6, noResult, none, scalars(p1, p2, p4, p5), convert(out(p6), p1 + p2))
+ROW(dlasq3, 20, noResult, none, scalars(p1, p2), clear(inOut(p4)), clear(inOut(p9)), clear(inOut(p10)), clear(inOut(p11)), clear(inOut(p13)))
+ROW(dlasq4, 14, noResult, none, scalars(p1, p2, p4), clear(in(p5)), clear(out(p13)))

@@ -21,8 +21,8 @@ ROW(slasq6, 10, noResult, none, scalars(p1, p2, p4))
 // Current LAPACK passes SIGMA and EPS as well: 14 arguments.
 ROW(slasq5, 14, noResult, none, scalars(p1, p2, p4))
 // The integer outputs sit where slasq4 and slasq3 have theirs.
-ROW(slazq4, 14, noResult, none, clear(p13))
-ROW(slazq3, 19, noResult, none, clear(p4), clear(p9), clear(p10), clear(p11), clear(p13))
+ROW(slazq4, 14, noResult, none, clear(inOut(p13)))
+ROW(slazq3, 19, noResult, none, clear(inOut(p4)), clear(inOut(p9)), clear(inOut(p10)), clear(inOut(p11)), clear(inOut(p13)))
 
 ROW(slanst, 4, realResult, none, scalars(p2))
 ROW(slaneg, 6, integerResult, none, scalars(p1, p6))
@@ -43,52 +43,52 @@ ROW(slarrf, 18, noResult, last, scalars(p1, p5, p6))
 
 // NVAL is used only by IJOB 3.
 ROW(slaebz, 20, noResult, last, scalars(p1, p2, p3, p4, p5, p6),
-    convert(p13, p5, p1 == 3), convert(p17, 2 * p4), convert(p19, p4), clear(p16))
-ROW(slaed1, 10, noResult, last, scalars(p1, p4, p7), convert(p5, p1), convert(p9, 4 * p1))
+    convert(inOut(p13), p5, p1 == 3), convert(inOut(p17), 2 * p4), convert(out(p19), p4), clear(out(p16)))
+ROW(slaed1, 10, noResult, last, scalars(p1, p4, p7), convert(inOut(p5), p1), convert(out(p9), 4 * p1))
 // INDX and INDXP hold N elements: nothing to clear when N is 0 or less.
-ROW(slaed2, 17, noResult, last, scalars(p2, p3, p6), convert(p7, p2), convert(p14, p2), convert(p16, p2), clear(p1),
-    clear(p13, p2 > 0), clear(p15, p2 > 0))
-ROW(slaed3, 14, noResult, last, scalars(p1, p2, p3, p6), convert(p10, p2), convert(p11, 4))
+ROW(slaed2, 17, noResult, last, scalars(p2, p3, p6), convert(inOut(p7), p2), convert(out(p14), p2), convert(out(p16), p2), clear(out(p1)),
+    clear(out(p13), p2 > 0), clear(out(p15), p2 > 0))
+ROW(slaed3, 14, noResult, last, scalars(p1, p2, p3, p6), convert(in(p10), p2), convert(in(p11), 4))
 ROW(slaed7, 22, noResult, last, scalars(p1, p2, p3, p4, p5, p6, p9, p12),
-    convert(p10, p2), convert(p14, p2 + 2), convert(p15, ed7Tree),
-    convert(p16, ed7Tree), convert(p17, ed7Tree), convert(p18, 2 * ed7Tree), convert(p21, 4 * p2))
+    convert(inOut(p10), p2), convert(inOut(p14), p2 + 2), convert(inOut(p15), ed7Tree),
+    convert(inOut(p16), ed7Tree), convert(inOut(p17), ed7Tree), convert(inOut(p18), 2 * ed7Tree), convert(out(p21), 4 * p2))
 ROW(slaed8, 22, noResult, last, scalars(p1, p3, p4, p7, p10, p14),
-    convert(p8, p3), convert(p16, p3), convert(p18, 2 * p3), clear(p2), clear(p17),
-    clear(p20, p3 > 0), clear(p21, p3 > 0))
+    convert(inOut(p8), p3), convert(out(p16), p3), convert(out(p18), 2 * p3), clear(out(p2)), clear(out(p17)),
+    clear(out(p20), p3 > 0), clear(out(p21), p3 > 0))
 ROW(slaeda, 14, noResult, last, scalars(p1, p2, p3, p4),
-    convert(p5, edaTree), convert(p6, edaTree), convert(p7, edaTree),
-    convert(p8, 2 * edaTree), convert(p11, p1 + 2))
-ROW(slagtf, 9, noResult, last, scalars(p1), convert(p8, p1))
-ROW(slagts, 10, noResult, last, scalars(p1, p2), convert(p7, p2))
-ROW(slar1v, 21, noResult, none, scalars(p1, p2, p3, p16), convert(p17, 2), clear(p13), clear(p16))
-ROW(slarra, 9, noResult, last, scalars(p1), convert(p8, p1), clear(p7))
-ROW(slarrb, 17, noResult, last, scalars(p1, p4, p5, p8, p16), convert(p13, 2 * p1))
-ROW(slarrc, 11, noResult, last, scalars(p2), clear(p8), clear(p9), clear(p10))
+    convert(in(p5), edaTree), convert(in(p6), edaTree), convert(in(p7), edaTree),
+    convert(in(p8), 2 * edaTree), convert(in(p11), p1 + 2))
+ROW(slagtf, 9, noResult, last, scalars(p1), convert(out(p8), p1))
+ROW(slagts, 10, noResult, last, scalars(p1, p2), convert(in(p7), p2))
+ROW(slar1v, 21, noResult, none, scalars(p1, p2, p3, p16), convert(out(p17), 2), clear(out(p13)), clear(inOut(p16)))
+ROW(slarra, 9, noResult, last, scalars(p1), convert(out(p8), p1), clear(out(p7)))
+ROW(slarrb, 17, noResult, last, scalars(p1, p4, p5, p8, p16), convert(out(p13), 2 * p1))
+ROW(slarrc, 11, noResult, last, scalars(p2), clear(out(p8)), clear(out(p9)), clear(out(p10)))
 ROW(slarrd, 25, noResult, last, scalars(p3, p6, p7, p14),
-    convert(p15, p3), convert(p21, p3), convert(p22, p3), convert(p24, 3 * p3),
-    clear(p16))
+    convert(in(p15), p3), convert(out(p21), p3), convert(out(p22), p3), convert(out(p24), 3 * p3),
+    clear(out(p16)))
 ROW(slarre, 25, noResult, last, scalars(p2, p5, p6),
-    convert(p14, p2), convert(p19, p2), convert(p20, p2), convert(p24, 5 * p2),
-    clear(p13), clear(p15))
-ROW(slarrj, 14, noResult, last, scalars(p1, p4, p5, p7), convert(p11, 2 * p1))
+    convert(out(p14), p2), convert(out(p19), p2), convert(out(p20), p2), convert(out(p24), 5 * p2),
+    clear(out(p13)), clear(out(p15)))
+ROW(slarrj, 14, noResult, last, scalars(p1, p4, p5, p7), convert(out(p11), 2 * p1))
 ROW(slarrv, 25, noResult, last, scalars(p1, p8, p9, p10, p21),
-    convert(p7, p1), convert(p17, p1), convert(p18, p1), convert(p22, 2 * max(p8, 1)),
-    convert(p24, 7 * p1))
-ROW(slasq3, 20, noResult, none, scalars(p1, p2), clear(p4), clear(p9), clear(p10), clear(p11), clear(p13))
-ROW(slasq4, 14, noResult, none, scalars(p1, p2, p4, p5), clear(p13))
-ROW(sstebz, 18, noResult, last, scalars(p3, p6, p7), convert(p14, p3), convert(p15, p3), clear(p11), clear(p12))
+    convert(in(p7), p1), convert(in(p17), p1), convert(in(p18), p1), convert(out(p22), 2 * max(p8, 1)),
+    convert(out(p24), 7 * p1))
+ROW(slasq3, 20, noResult, none, scalars(p1, p2), clear(inOut(p4)), clear(inOut(p9)), clear(inOut(p10)), clear(inOut(p11)), clear(inOut(p13)))
+ROW(slasq4, 14, noResult, none, scalars(p1, p2, p4, p5), clear(out(p13)))
+ROW(sstebz, 18, noResult, last, scalars(p3, p6, p7), convert(out(p14), p3), convert(out(p15), p3), clear(out(p11)), clear(out(p12)))
 ROW(sstedc, 11, noResult, last, scalars(p2, p6, p8, p10),
-    query(lengths(p8, p10), real(p7), integer(p9)), convert(p9, max(p10, 1)), queryConvert(p9, 1))
+    query(lengths(p8, p10), real(p7), integer(p9)), convert(out(p9), max(p10, 1)), queryConvert(out(p9), 1))
 // ISUPPZ is output only, sized by M as returned and used only for JOBZ V and
 // N > 0; a workspace query or a rejected argument returns before M is set.
 // IWORK(1) carries the LIWORK a query reports, so it is converted even then.
 ROW(sstegr, 20, noResult, last, scalars(p3, p8, p9, p14, p17, p19), query(lengths(p17, p19), real(p16), integer(p18)),
-    widenOnly(p15, 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && infoValue >= 0),
-    convert(p18, p19), queryConvert(p18, 1), clear(p11))
-ROW(sstein, 13, noResult, last, scalars(p1, p4, p9), convert(p6, p1), convert(p7, p1), convert(p12, p4))
+    widenOnly(out(p15), 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && infoValue >= 0),
+    convert(out(p18), p19), queryConvert(out(p18), 1), clear(out(p11)))
+ROW(sstein, 13, noResult, last, scalars(p1, p4, p9), convert(in(p6), p1), convert(in(p7), p1), convert(out(p12), p4))
 // As sstegr; NZC = -1 asks only for the columns of Z and also leaves M unset.
 ROW(sstemr, 21, noResult, last, scalars(p3, p8, p9, p13, p14, p18, p20),
     query(lengths(p18, p20), real(p17), integer(p19)),
-    widenOnly(p15, 2 * max(min(max(p10, 0), p3), 1),
+    widenOnly(out(p15), 2 * max(min(max(p10, 0), p3), 1),
               upper(p1) == 'V' && p3 > 0 && p14 != -1 && infoValue >= 0),
-    convert(p19, p20), queryConvert(p19, 1), clear(p10), clear(p16))
+    convert(out(p19), p20), queryConvert(out(p19), 1), clear(out(p10)), clear(inOut(p16)))

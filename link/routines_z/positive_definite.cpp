@@ -10,7 +10,7 @@ ROW(zlaqhb, 9, noResult, none, scalars(p2, p3, p5))
 ROW(zlaqsb, 9, noResult, none, scalars(p2, p3, p5))
 ROW(zptts2, 7, noResult, none, scalars(p1, p2, p3, p7))
 
-ROW(zcposv, 14, noResult, last, scalars(p2, p3, p5, p7, p9), clear(p13))
+ROW(zcposv, 14, noResult, last, scalars(p2, p3, p5, p7, p9), clear(out(p13)))
 ROW(zpbcon, 10, noResult, last, scalars(p2, p3, p5))
 ROW(zpbequ, 9, noResult, last, scalars(p2, p3, p5))
 ROW(zpbrfs, 17, noResult, last, scalars(p2, p3, p4, p6, p8, p10, p12))
@@ -49,5 +49,5 @@ ROW(zpttrf, 4, noResult, last, scalars(p1))
 ROW(zpttrs, 8, noResult, last, scalars(p2, p3, p7))
 
 // PIV holds N elements: nothing to convert when N is 0 or less.
-ROW(zpstf2, 9, noResult, last, scalars(p2, p4), convert(p5, p2), clear(p6))
-ROW(zpstrf, 9, noResult, last, scalars(p2, p4), convert(p5, p2), clear(p6))
+ROW(zpstf2, 9, noResult, last, scalars(p2, p4), convert(out(p5), p2), clear(out(p6)))
+ROW(zpstrf, 9, noResult, last, scalars(p2, p4), convert(out(p5), p2), clear(out(p6)))

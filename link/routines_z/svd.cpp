@@ -17,8 +17,8 @@ ROW(zgebrd, 11, noResult, last, scalars(p1, p2, p4, p10), query(p10, real(p9)))
 // IWORK holds 8*min(M,N) elements.
 ROW(zgesdd, 15, noResult, last, scalars(p2, p3, p5, p8, p10, p12),
     query(p12, real(p11), real(p13), integer(p14, min(p2, p3) > 0)),
-    convert(p14, 8 * min(p2, p3)))
+    convert(out(p14), 8 * min(p2, p3)))
 // RWORK holds 5*min(M,N) elements.
 ROW(zgesvd, 15, noResult, last, scalars(p3, p4, p6, p9, p11, p13), query(p13, real(p12), real(p14, min(p3, p4) > 0)))
-ROW(zggsvd, 24, noResult, last, convert(p23, p5), clear(p7), clear(p8))
-ROW(zggsvp, 25, noResult, last, convert(p21, p6), clear(p13), clear(p14))
+ROW(zggsvd, 24, noResult, last, convert(out(p23), p5), clear(out(p7)), clear(out(p8)))
+ROW(zggsvp, 25, noResult, last, convert(out(p21), p6), clear(out(p13)), clear(out(p14)))
