@@ -75,10 +75,10 @@ FAKE_EXPORT void tquery(const int32_t* lwork, float* work, int32_t* iwork, int32
   iwork[0] = control.iworkValue;
   *info = control.info;
 }
-FAKE_EXPORT void toutput(const char*, const int32_t*, int32_t* m, int32_t* isuppz, int32_t* info) {
+FAKE_EXPORT void toutput(const char* jobz, const int32_t*, int32_t* m, int32_t* isuppz, int32_t* info) {
   count();
   *m = control.m;
-  if (control.info >= 0)
+  if (control.info >= 0 && (*jobz == 'V' || *jobz == 'v'))
     for (int32_t i = 0; i < 2 * control.m; ++i) isuppz[i] = i + 1;
   *info = control.info;
 }

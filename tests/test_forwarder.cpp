@@ -144,15 +144,15 @@ struct OutputCase {
   int64_t n;
   int32_t m;
   int32_t info;
-  int widened;  // ISUPPZ elements expected as 64-bit values
+  int written;  // ISUPPZ elements the routine writes
 };
 
-TEST(Forwarder, OutputOnlyArrayIsWidenedOverTheReturnedCount) {
+TEST(Forwarder, OutputOnlyArrayIsWidenedWhereTheRoutineWroteIt) {
   const OutputCase cases[] = {
       {"V", 4, 3, 0, 6},   // 2*M
-      {"v", 4, 0, 0, 2},   // 2*max(M, 1); lower case counts as upper
-      {"V", 4, 9, 0, 8},   // M clamped to N
-      {"V", 4, 3, -2, 0},  // rejected argument: M not set, nothing widened
+      {"v", 4, 0, 0, 0},   // none; lower case counts as upper
+      {"V", 4, 4, 0, 8},   // all the room there is
+      {"V", 4, 3, -2, 0},  // rejected argument: nothing written
       {"N", 4, 3, 0, 0},   // no vectors: ISUPPZ not referenced
   };
   // As the process's first call of the routine, and as a later one (the
@@ -172,13 +172,14 @@ TEST(Forwarder, OutputOnlyArrayIsWidenedOverTheReturnedCount) {
         for (auto& v : isuppz) v = guard;
         int64_t n = c.n;
         int64_t m = 0x7FFFFFFF00000000;
-        int64_t info = 0;
+        int64_t info = 0x0BADF00D00000000;
         toutput(const_cast<char*>(c.jobz), &n, &m, isuppz, &info);
+        // M and INFO, which the routine only writes, come back whole.
         if (m != c.m || info != c.info) return 1;
-        // Elements the routine wrote come back as 64-bit values, up to the
-        // widened count; the others are as the caller left them.
+        // Elements the routine wrote come back as 64-bit values; the others
+        // are as the caller left them.
         for (int i = 0; i < 20; ++i)
-          if (isuppz[i] != (i < std::min(c.widened, 2 * c.m) ? i + 1 : guard)) return 2;
+          if (isuppz[i] != (i < c.written ? i + 1 : guard)) return 2;
         return 0;
       });
       EXPECT_EQ(r.status, 0) << c.jobz << " m=" << c.m << " info=" << c.info << (later ? ", a later call" : "");

@@ -9,10 +9,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <complex>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -278,5 +280,150 @@ TEST(PrivateImages, ACallInsideAnotherGetsImagesOfItsOwn) {
   });
   EXPECT_EQ(r.status, 0) << r.output;
 }
+
+}  // namespace
+
+namespace {
+
+// ----------------------------------------- outputs the routine leaves alone
+// Integer outputs the routine does not write (it rejects an argument, or
+// writes fewer elements than the array holds) stay as the caller had them,
+// upper halves included, as with the 64-bit reference. The arrays start
+// with values whose upper halves are not the sign of their lower halves;
+// the application's handler above lets a rejected call return.
+constexpr int64_t preset(size_t i) { return static_cast<int64_t>(0x5a5a5a5a00000001ULL + i); }
+
+std::vector<int64_t> presetArray(size_t n) {
+  std::vector<int64_t> v(n);
+  for (size_t i = 0; i < n; ++i) v[i] = preset(i);
+  return v;
+}
+
+// Everything integer a call left behind, in order: INFO, scalars, arrays.
+using Outputs = std::vector<int64_t>;
+
+template <class T>
+Outputs getrfRejected(void* library, const char* name) {
+  int64_t n = 3, lda = 2, info = preset(99);
+  auto a = randomMatrix<T>(9, 1, 1);
+  auto ipiv = presetArray(3);
+  routine<void (*)(P, P, P, P, P, P)>(library, name)(&n, &n, a.data(), &lda, ipiv.data(), &info);
+  ipiv.insert(ipiv.begin(), info);
+  return ipiv;
+}
+
+template <class T>
+Outputs gesvRejected(void* library, const char* name) {
+  int64_t n = 3, nrhs = 1, ldb = 2, info = preset(99);
+  auto a = randomMatrix<T>(9, 1, 1);
+  auto b = randomMatrix<T>(3, 1, 2);
+  auto ipiv = presetArray(3);
+  routine<void (*)(P, P, P, P, P, P, P, P)>(library, name)(&n, &nrhs, a.data(), &n, ipiv.data(), b.data(), &ldb,
+                                                           &info);
+  ipiv.insert(ipiv.begin(), info);
+  return ipiv;
+}
+
+// dstebz for eigenvalues IL..IU of a tridiagonal matrix of two blocks (one
+// zero off-diagonal element): M, NSPLIT, and IBLOCK and ISPLIT, which hold
+// N elements of which the routine writes M and NSPLIT.
+Outputs stebz(void* library, int64_t n, int64_t il, int64_t iu) {
+  std::vector<double> d(10), e(10);
+  for (size_t i = 0; i < 10; ++i) {
+    d[i] = static_cast<double>(i % 4) + 0.5;
+    e[i] = i == 4 ? 0.0 : 0.25;
+  }
+  double vl = 0, vu = 0, abstol = 0;
+  int64_t m = preset(97), nsplit = preset(98), info = preset(99);
+  std::vector<double> w(10), work(40);
+  auto iblock = presetArray(10);
+  auto isplit = presetArray(10);
+  auto iwork = presetArray(30);
+  routine<void (*)(P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P)>(library, "dstebz")(
+      const_cast<char*>("I"), const_cast<char*>("B"), &n, &vl, &vu, &il, &iu, &abstol, d.data(), e.data(), &m,
+      &nsplit, w.data(), iblock.data(), isplit.data(), work.data(), iwork.data(), &info);
+  Outputs out = {info, m, nsplit};
+  out.insert(out.end(), iblock.begin(), iblock.end());
+  out.insert(out.end(), isplit.begin(), isplit.end());
+  return out;
+}
+
+// dsyevr with LIWORK too small (not a query): rejected before M, ISUPPZ or
+// IWORK are written.
+Outputs syevrRejected(void* library) {
+  int64_t n = 4, il = 1, iu = 4, m = preset(97), ldz = 4, lwork = 104, liwork = 1, info = preset(99);
+  double vl = 0, vu = 0, abstol = 0;
+  auto a = randomMatrix<double>(16, 1, 3);
+  std::vector<double> w(4), z(16), work(104);
+  auto isuppz = presetArray(8);
+  auto iwork = presetArray(40);
+  routine<void (*)(P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P)>(library, "dsyevr")(
+      const_cast<char*>("V"), const_cast<char*>("A"), const_cast<char*>("U"), &n, a.data(), &n, &vl, &vu, &il, &iu,
+      &abstol, &m, w.data(), z.data(), &ldz, isuppz.data(), work.data(), &lwork, iwork.data(), &liwork, &info);
+  Outputs out = {info, m};
+  out.insert(out.end(), isuppz.begin(), isuppz.end());
+  out.insert(out.end(), iwork.begin(), iwork.end());
+  return out;
+}
+
+// dgelsd with LDB too small: RANK and IWORK left alone.
+Outputs gelsdRejected(void* library) {
+  int64_t m = 6, n = 4, nrhs = 1, ldb = 2, rank = preset(97), lwork = 1000, info = preset(99);
+  double rcond = -1;
+  auto a = randomMatrix<double>(24, 1, 4);
+  std::vector<double> b(6), s(4), work(1000);
+  auto iwork = presetArray(200);
+  routine<void (*)(P, P, P, P, P, P, P, P, P, P, P, P, P, P)>(library, "dgelsd")(
+      &m, &n, &nrhs, a.data(), &m, b.data(), &ldb, s.data(), &rcond, &rank, work.data(), &lwork, iwork.data(), &info);
+  Outputs out = {info, rank};
+  out.insert(out.end(), iwork.begin(), iwork.end());
+  return out;
+}
+
+struct UntouchedCase {
+  const char* name;
+  const char* path;  // an environment variable set to 1, or null
+  Outputs (*run)(void* library);
+};
+
+void PrintTo(const UntouchedCase& c, std::ostream* os) { *os << c.name; }
+
+class UntouchedOutputs : public testing::TestWithParam<UntouchedCase> {};
+
+TEST_P(UntouchedOutputs, StayAsTheCallerHadThem) {
+  const UntouchedCase& c = GetParam();
+  tolmtest::Environment env = {{"TOLM_ILP64", "1"}};
+  if (c.path != nullptr) env.push_back({c.path, "1"});
+  auto r = runChild(env, [&] {
+    Libraries l = openBoth();
+    Outputs ours = c.run(l.link), reference = c.run(l.reference);
+    for (size_t i = 0; i < std::max(ours.size(), reference.size()); ++i) {
+      long long o = i < ours.size() ? ours[i] : 0, x = i < reference.size() ? reference[i] : 0;
+      if (o != x) std::printf("output %zu: 0x%llx, the reference 0x%llx\n", i, o, x);
+    }
+    return ours == reference ? 0 : 1;
+  });
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrivateImages, UntouchedOutputs,
+    testing::Values(
+        UntouchedCase{"dgetrfLdaTooSmall", nullptr, [](void* l) { return getrfRejected<double>(l, "dgetrf"); }},
+        UntouchedCase{"zgetrfLdaTooSmall", nullptr,
+                      [](void* l) { return getrfRejected<std::complex<double>>(l, "zgetrf"); }},
+        UntouchedCase{"sgetrfLdaTooSmallOnTheGpuPath", "TOLM_GPU_ALWAYS",
+                      [](void* l) { return getrfRejected<float>(l, "sgetrf"); }},
+        UntouchedCase{"sgetrfLdaTooSmallOnTheCpuPath", "TOLM_CPU_ALWAYS",
+                      [](void* l) { return getrfRejected<float>(l, "sgetrf"); }},
+        UntouchedCase{"dgesvLdbTooSmall", nullptr, [](void* l) { return gesvRejected<double>(l, "dgesv"); }},
+        UntouchedCase{"sgesvLdbTooSmallOnTheGpuPath", "TOLM_GPU_ALWAYS",
+                      [](void* l) { return gesvRejected<float>(l, "sgesv"); }},
+        UntouchedCase{"dstebzFewerThanN", nullptr, [](void* l) { return stebz(l, 10, 2, 4); }},
+        UntouchedCase{"dstebzAllOfTwoBlocks", nullptr, [](void* l) { return stebz(l, 10, 1, 10); }},
+        UntouchedCase{"dstebzNegativeN", nullptr, [](void* l) { return stebz(l, -1, 1, 1); }},
+        UntouchedCase{"dsyevrNoRoomForIwork", nullptr, syevrRejected},
+        UntouchedCase{"dgelsdLdbTooSmall", nullptr, gelsdRejected}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -68,7 +68,9 @@ Arg in(int64_t v) {
   a.value = v;
   return a;
 }
-Arg out(int64_t v = 0) {
+// An integer output: a value no routine returns, so that whether the
+// routine wrote it shows.
+Arg out(int64_t v = -99) {
   Arg a = in(v);
   a.output = true;
   return a;
@@ -361,6 +363,10 @@ struct Call {
   uint64_t resultBits = 0;
 };
 
+// An output of a 64-bit caller starts with a stale upper half: it comes back
+// whole where the routine writes it, and as it was where it does not.
+int64_t staleOutput(int64_t v) { return static_cast<int64_t>(0x5555555500000000ULL | static_cast<uint32_t>(v)); }
+
 // The arguments for a caller whose integers are intWidth bytes wide.
 Call prepare(const Case& c, Precision pr, size_t intWidth, unsigned seed) {
   Call call;
@@ -374,8 +380,7 @@ Call prepare(const Case& c, Precision pr, size_t intWidth, unsigned seed) {
       case Kind::integer: {
         call.buffers.emplace_back(intWidth);
         int64_t v = a.value;
-        // An output starts with a stale upper half, which the forwarder must clear.
-        if (a.output && intWidth == 8) v = static_cast<int64_t>(0x5555555500000000ULL | static_cast<uint32_t>(v));
+        if (a.output && intWidth == 8) v = staleOutput(v);
         storeInt(call.buffers.back().data(), 0, v, intWidth);
         break;
       }
@@ -496,6 +501,7 @@ int compareCase(const Case& c, size_t caseIndex, const std::string& name, size_t
       for (size_t e = 0; e < n; ++e) {
         int64_t ov = loadInt(o.data(), e, intWidth);
         int64_t rv = loadInt(r.data(), e, 4);
+        if (a.kind == Kind::integer && a.output && intWidth == 8 && rv == a.value) rv = staleOutput(rv);
         if (ov != rv) {
           fail(i,
                "element " + std::to_string(e + 1) + " is " + std::to_string(ov) + ", expected " + std::to_string(rv));

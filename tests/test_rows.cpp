@@ -8,7 +8,7 @@ ROW(tpivot, 3, noResult, last, convert(inOut(p2), p1))
 ROW(tquery, 4, noResult, last, query(p1, real(p2), integer(p3)), convert(inOut(p3), max(p1, 1)),
     queryConvert(inOut(p3), 1))
 ROW(toutput, 5, noResult, last, scalars(p2),
-    widenOnly(out(p4), 2 * max(min(max(p3, 0), p2), 1), upper(p1) == 'V' && infoValue >= 0), clear(out(p3)))
+    convert(out(p4), 2 * max(min(max(p3, 0), p2), 1), upper(p1) == 'V' && infoValue >= 0), clear(out(p3)))
 ROW(treal, 1, realResult, none)
 ROW(tint, 1, integerResult, none)
 ROW(tcomplex, 2, hiddenComplexResult, none)

@@ -14,7 +14,7 @@ routine:
     *> \\param[in] N         *> \\param[out] IPIV         *> \\param[in,out] JPVT
 
 and the SUBROUTINE or FUNCTION statement that follows gives the argument's
-position. Every convert, queryConvert, widenOnly and clear of a row (ROW,
+position. Every convert, queryConvert and clear of a row (ROW,
 GPU_ROW and GEMV_ROW in the rows files) names its argument wrapped in its
 direction, in(pK), out(pK) or inOut(pK); so does a named part (a constexpr
 convert ... in shared_rows.h or in a rows file), whose rows must all agree.
@@ -44,7 +44,7 @@ SHARED_PARTS = "link/dispatch/shared_rows.h"
 
 IN, OUT, IN_OUT = "in", "out", "inOut"
 DIRECTIONS = [IN, OUT, IN_OUT]
-DIRECTED_KINDS = ["convert", "queryConvert", "widenOnly", "clear"]
+DIRECTED_KINDS = ["convert", "queryConvert", "clear"]
 
 # Marks that are wrong in LAPACK itself, read in the routine's code; applied
 # after the marks. (routines, position in the row, argument, direction,
@@ -240,7 +240,7 @@ POSITION = re.compile(r"^(?:(in|out|inOut)\s*\(\s*p(\d+)\s*\)|p(\d+))$")
 
 
 class Directed:
-    """One convert, queryConvert, widenOnly or clear in a file: its kind, its
+    """One convert, queryConvert or clear in a file: its kind, its
     argument position, the direction it names now (None when it names none)
     and the span of its first argument."""
 
@@ -467,7 +467,7 @@ def main():
                 f.write(text)
 
     # Faults the marks show in the rows.
-    scalar_faults, unmarked_scalars, clear_faults, widen_faults = [], [], [], []
+    scalar_faults, unmarked_scalars, clear_faults = [], [], []
     for row in rows:
         if row.name not in lookup.routines:
             continue
@@ -482,8 +482,6 @@ def main():
             mark = lookup.effective(row, part.position)
             if part.kind == "clear" and mark == IN:
                 clear_faults.append(described(lookup, row, part.position))
-            if part.kind == "widenOnly" and mark not in (OUT, None):
-                widen_faults.append("%s, marked %s" % (described(lookup, row, part.position), mark))
 
     report = []
     say = report.append
@@ -513,7 +511,6 @@ def main():
             scalar_faults)
     section(say, "Positions in scalars(...) that LAPACK leaves unmarked", unmarked_scalars)
     section(say, "clear(...) of an argument LAPACK marks [in]", clear_faults)
-    section(say, "widenOnly(...) of an argument LAPACK does not mark [out]", widen_faults)
     if options.check:
         section(say, "Parts that disagree with the sources", wrong)
     else:

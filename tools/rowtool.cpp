@@ -194,7 +194,6 @@ int main(int argc, char** argv) {
     line += " |";
     for (int i = 0; i < r.conversionCount; ++i) {
       std::string suffix = directionLetter(r.conversionDirection[i]);
-      if (r.conversions[i] < 0) suffix += 'w';
       if (r.conversionInQuery[i]) suffix += 'q';
       appendField(line, std::abs(r.conversions[i]), suffix.c_str());
     }

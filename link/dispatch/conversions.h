@@ -22,8 +22,16 @@ inline int32_t load32(const void* p) {
   return v;
 }
 
+// Stores a 32-bit value into the caller's 64-bit integer, with its sign,
+// whatever the integer held.
+inline void storeWide(void* at, int32_t value) {
+  int64_t wide = value;
+  std::memcpy(at, &wide, sizeof wide);
+}
+
 // Stores a 64-bit value in the caller's integer, only where it differs from
-// what the integer holds: an unchanged value is never written.
+// what the integer holds: an unchanged value is never written. For integers
+// the routine reads, whose old value is the caller's own.
 inline void storeIfChanged(void* at, int64_t value) {
   auto* wide = static_cast<Int64Alias*>(at);
   if (*wide != value) *wide = value;
@@ -73,12 +81,35 @@ inline void widenCopy(const int32_t* from, void* to, int32_t n) {
   for (; i < n; ++i) storeIfChanged(bytes + 8 * i, from[i]);
 }
 
-// As widenCopy for an output the routine may have written only in part:
-// elements of from that still hold unwritten leave the caller's as they are.
-inline void widenWritten(const int32_t* from, void* to, int32_t n, int32_t unwritten) {
+// Fills n 32-bit elements with a mark.
+inline void markNotWritten(int32_t* image, int32_t n, int32_t mark) {
+  const __m128i marks = _mm_set1_epi32(mark);
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(image + i), marks);
+  for (; i < n; ++i) image[i] = mark;
+}
+
+// Stores the first n elements of an output's image that do not hold the
+// mark (the ones the routine wrote) into the caller's array at to, as
+// 64-bit elements with their sign. The caller's elements are never read:
+// an output holds whatever the caller left there.
+inline void widenWritten(const int32_t* from, void* to, int32_t n, int32_t mark) {
   auto* bytes = static_cast<unsigned char*>(to);
-  for (int32_t i = 0; i < n; ++i)
-    if (from[i] != unwritten) storeIfChanged(bytes + 8 * i, from[i]);
+  const __m128i marks = _mm_set1_epi32(mark);
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i narrow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(narrow, marks)) == 0) {
+      __m128i sign = _mm_srai_epi32(narrow, 31);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 8 * i), _mm_unpacklo_epi32(narrow, sign));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 8 * i + 16), _mm_unpackhi_epi32(narrow, sign));
+      continue;
+    }
+    for (int32_t j = i; j < i + 4; ++j)
+      if (from[j] != mark) storeWide(bytes + 8 * j, from[j]);
+  }
+  for (; i < n; ++i)
+    if (from[i] != mark) storeWide(bytes + 8 * i, from[i]);
 }
 
 // Makes a 64-bit integer equal to the signed 32-bit value in its lower half;
@@ -86,16 +117,17 @@ inline void widenWritten(const int32_t* from, void* to, int32_t n, int32_t unwri
 inline void clearHighHalf(void* scalar) { storeIfChanged(scalar, load32(scalar)); }
 
 // The info step after a call that left its value in the lower half of INFO:
-// widened under 64-bit integers, logged when verbose and not 0.
+// widened under 64-bit integers (INFO is the routine's output: the caller's
+// old upper half does not count), logged when verbose and not 0.
 inline void infoStep(void* info, bool wide, bool verbose) {
-  if (wide) clearHighHalf(info);
+  if (wide) storeWide(info, load32(info));
   if (verbose)
     if (int32_t value = load32(info); value != 0) logInfoValue(value);
 }
 
 // Stores a 32-bit info value into the caller's INFO.
 inline void storeInfo(void* info, int32_t value) {
-  if (load32(info) != value) std::memcpy(info, &value, sizeof value);
+  std::memcpy(info, &value, sizeof value);
   infoStep(info, dispatchState.ilp64 != 0, dispatchState.verbose != 0);
 }
 

@@ -173,29 +173,32 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn convertAround(P... p) {
 }
 
 // The body for 64-bit integers with nothing logged, once the CPU entry is
-// known. A call whose integer arrays have at most one element each needs no
-// images (see Images::moves) and is made here, with only the widening after
-// it; the others go through convertAround.
+// known. A call whose converted arguments have at most one element each
+// needs no memory for images (see Images::small) and is made here; the
+// others go through convertAround.
 template <const auto& R, class... P>
 __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardWide(P... p) {
   using RowType = RowOf<R>;
   using CpuReturn = typename RowType::CpuReturn;
+  using ImagesType = Images<decltype(R.parts)>;
   constexpr int count = RowType::argumentCount;
   if (!scalarsAccepted<R>(true, p...)) return CpuReturn();
   void* const args[] = {asAddress(p)...};
   bool query = false;
   if constexpr (RowType::hasQuery && RowType::hasConversions) query = isWorkspaceQuery(R.parts, args);
   const Ctx c{args, count, query, false};
-  Images<decltype(R.parts)> images;
+  ImagesType images;
   images.measure(R.parts, c);
-  if (images.moves()) return convertAround<R>(p...);
+  if (!images.small()) return convertAround<R>(p...);
+  int32_t slots[ImagesType::m > 0 ? ImagesType::m : 1];
+  images.placeSmall(slots);
   auto call = reinterpret_cast<EntryOf<R, P...>>(symbolSlot<R>.load(std::memory_order_relaxed));
   auto finish = [&] {
-    if constexpr (RowType::hasInfo) clearHighHalf(args[count - 1]);
-    images.widenInPlace();
-    Images<decltype(R.parts)>::afterCall(R.parts, c);
+    if constexpr (RowType::hasInfo) storeWide(args[count - 1], load32(args[count - 1]));
+    images.finishSmall(R.parts, c);
   };
-  return callThen(call, finish, p...);
+  auto withImages = [&](P...) { return callWithImages(call, images, std::index_sequence_for<P...>{}, p...); };
+  return callThen(withImages, finish, p...);
 }
 
 template <const auto& R, class... P>

@@ -437,46 +437,66 @@ constexpr Directed<K, Direction::inOut> inOut(Arg<K>) {
   return {};
 }
 
-// A conversion holds either for workspace queries or for the other calls.
-template <int K, Direction D, class L, class C, bool Narrow, bool InQuery>
+// When a conversion holds: outside workspace queries, in them, or in every
+// call (an output scalar).
+enum class Applies { call, query, always };
+
+// A converted argument. What happens to it follows its direction: an array
+// the routine reads (in, inOut) gets an image filled from the caller's
+// array, of the length the array has before the call, and only an inOut one
+// is widened back after it, where its values changed. An argument the
+// routine only writes (out: an array, or an output scalar) is never read:
+// its image starts with every element marked notWritten, with room for the
+// most the routine can write (its length and condition with the output
+// scalars they read at their largest; a condition that reads INFO holds),
+// and after the call exactly the elements the routine wrote are stored, as
+// 64-bit values, into the caller's array.
+template <int K, Direction D, class L, class C, Applies When, bool Scalar = false>
 struct Conversion {
   static constexpr PartKind kind = PartKind::conversion;
   static constexpr int position = K;
   static constexpr Direction direction = D;
-  static constexpr bool narrows = Narrow;
-  static constexpr bool inQuery = InQuery;
+  static constexpr bool reads = D != Direction::out;
+  static constexpr Applies applies = When;
+  static constexpr bool scalar = Scalar;  // an output scalar, clear(out(pK))
+  static constexpr uint64_t writes = Scalar ? uint64_t{1} << K : 0;
   static constexpr int maxPosition = maxOf(K, maxOf(L::maxPosition, C::maxPosition));
   // An image is made before the call: its length cannot wait for INFO.
-  static_assert(!Narrow || ((L::reads | C::reads) & readsInfo) == 0, "a narrowed array's length cannot read INFO");
+  static_assert((L::reads & readsInfo) == 0, "a converted array's length cannot read INFO");
+  static_assert(!reads || (C::reads & readsInfo) == 0, "the condition of an array the routine reads cannot read INFO");
   L length;
   C condition;
-  bool holds(const Ctx& c) const { return c.query == InQuery && condition(c); }
-  // The number of elements the conversion has for this call, 0 when it does
-  // not hold.
-  int32_t lengthFor(const Ctx& c) const { return holds(c) ? lengthOf(length, c) : 0; }
+  bool appliesTo(const Ctx& c) const { return When == Applies::always || c.query == (When == Applies::query); }
+  // The number of elements the image has for this call, 0 when the
+  // conversion does not hold. For an output, c has the output scalars at
+  // their largest.
+  int32_t lengthFor(const Ctx& c) const {
+    if (!appliesTo(c)) return 0;
+    if constexpr ((C::reads & readsInfo) == 0)
+      if (!condition(c)) return 0;
+    return lengthOf(length, c);
+  }
 };
 template <int K, Direction D, ExprLike L, Cond C = Always>
 constexpr auto convert(Directed<K, D>, L length, C condition = {}) {
   auto len = lift(length);
-  return Conversion<K, D, decltype(len), C, true, false>{len, condition};
-}
-template <int K, Direction D, ExprLike L, Cond C = Always>
-constexpr auto widenOnly(Directed<K, D>, L length, C condition = {}) {
-  auto len = lift(length);
-  return Conversion<K, D, decltype(len), C, false, false>{len, condition};
+  return Conversion<K, D, decltype(len), C, Applies::call>{len, condition};
 }
 // What a workspace query itself reads or writes of an integer array.
 template <int K, Direction D, ExprLike L, Cond C = Always>
 constexpr auto queryConvert(Directed<K, D>, L length, C condition = {}) {
   auto len = lift(length);
-  return Conversion<K, D, decltype(len), C, true, true>{len, condition};
+  return Conversion<K, D, decltype(len), C, Applies::query>{len, condition};
 }
 
-template <int K, Direction D, class C>
+// An integer scalar the routine reads and writes: after the call, the
+// 32-bit value the routine left in its lower half is made the whole 64-bit
+// value.
+template <int K, class C>
 struct Cleared {
   static constexpr PartKind kind = PartKind::cleared;
   static constexpr int position = K;
-  static constexpr Direction direction = D;
+  static constexpr Direction direction = Direction::inOut;
   static constexpr uint64_t writes = uint64_t{1} << K;
   static constexpr int maxPosition = maxOf(K, C::maxPosition);
   C condition;
@@ -484,9 +504,15 @@ struct Cleared {
     if (condition(c)) clearHighHalf(c.args[K - 1]);
   }
 };
+// An integer output scalar: one the routine only writes is an output of one
+// element, converted as an array is.
 template <int K, Direction D, Cond C = Always>
 constexpr auto clear(Directed<K, D>, C condition = {}) {
-  return Cleared<K, D, C>{condition};
+  static_assert(D != Direction::in, "an argument the routine only reads is not an output");
+  if constexpr (D == Direction::out)
+    return Conversion<K, D, Lit, C, Applies::always, true>{Lit(1), condition};
+  else
+    return Cleared<K, C>{condition};
 }
 
 template <int K>
@@ -647,7 +673,7 @@ inline constexpr auto conversionIndicesOf =
 // The integer scalars a row's routine writes (bit K for argument K).
 template <class Part>
 constexpr uint64_t writesOf() {
-  if constexpr (Part::kind == PartKind::cleared)
+  if constexpr (Part::kind == PartKind::cleared || Part::kind == PartKind::conversion)
     return Part::writes;
   else
     return 0;
@@ -672,24 +698,24 @@ inline constexpr int32_t notWritten = INT32_MIN;
 // the thread's buffer.
 inline constexpr size_t frameImageElements = 256;
 
-// The 32-bit images of a call's converted arrays. The routine (and the GPU
-// library) gets the images; the caller's arrays are only read before the
-// call and, after it, written only where an element's value changed. An
-// output-only array's image has room for the most the routine can write
-// (its length with the output counts it depends on at their largest); after
-// the call its length is worked out from what the routine returned.
+// The 32-bit images of a call's converted arguments. The routine (and the
+// GPU library) gets the images; the caller's arrays are read before the
+// call only where the routine reads them, and written after it only where
+// the routine wrote (see Conversion).
 template <class Tuple>
 struct Images {
   static constexpr auto which = conversionIndicesOf<Tuple>;
   static constexpr size_t m = which.size();
   template <size_t k>
   using PartAt = std::tuple_element_t<which[k], Tuple>;
-
-  int32_t count[m];   // elements of image k, 0 when the array has none
-  void* array[m];     // the caller's array
+  int32_t count[m];   // elements of image k, 0 when the argument has none
+  void* array[m];     // the caller's argument
   int32_t* image[m];  // its image
   ImageMemory memory;
   bool heap;  // the images are in memory, not in the call's frame
+  // An output whose array is also passed for an argument the routine reads:
+  // its image holds the caller's values, not marks.
+  bool filledOutput[m > 1 ? m : 1];
 
   template <class F>
   __attribute__((always_inline)) static void forEach(F&& f) {
@@ -698,6 +724,33 @@ struct Images {
     }
     (std::make_index_sequence<m>{});
   }
+
+  // Arguments of the part's length and condition, as bits.
+  template <size_t k>
+  static constexpr uint64_t argumentsOf = decltype(PartAt<k>::length)::reads | decltype(PartAt<k>::condition)::reads;
+
+  // Whether some output's room depends on an output scalar, which is then
+  // taken at its largest.
+  static constexpr bool needsLargest() {
+    bool any = false;
+    [&]<size_t... k>(std::index_sequence<k...>) {
+      ((any = any || (!PartAt<k>::reads && (argumentsOf<k> & writtenScalarsOf<Tuple>) != 0)), ...);
+    }
+    (std::make_index_sequence<m>{});
+    return any;
+  }
+
+  // An array the routine reads is measured before the call, when an output
+  // scalar holds nothing yet.
+  static constexpr bool readsMeasureInputsOnly() {
+    bool fine = true;
+    [&]<size_t... k>(std::index_sequence<k...>) {
+      ((fine = fine && (!PartAt<k>::reads || (argumentsOf<k> & writtenScalarsOf<Tuple>) == 0)), ...);
+    }
+    (std::make_index_sequence<m>{});
+    return fine;
+  }
+  static_assert(readsMeasureInputsOnly(), "the length of an array the routine reads cannot depend on an output");
 
   // Works out the images' lengths and finds room for them (in frame when
   // they fit): 0, or the position of an array whose image has no room.
@@ -711,7 +764,7 @@ struct Images {
   __attribute__((always_inline)) void measure(const Tuple& tuple, const Ctx& c) {
     void* largestArgs[32];
     Ctx largest{largestArgs, c.argumentCount, c.query, false};
-    if constexpr (hasOutputs()) {
+    if constexpr (needsLargest()) {
       for (int i = 0; i < c.argumentCount; ++i)
         largestArgs[i] =
             (writtenScalarsOf<Tuple> >> (i + 1) & 1) != 0 ? const_cast<int32_t*>(&largestCount) : c.args[i];
@@ -719,38 +772,55 @@ struct Images {
     forEach([&](auto k) __attribute__((always_inline)) {
       using Part = PartAt<k>;
       const Part& part = std::get<which[k]>(tuple);
-      int32_t n;
-      if constexpr (Part::narrows)
-        n = part.lengthFor(c);
-      else
-        n = c.query == Part::inQuery ? lengthOf(part.length, largest) : 0;
+      int32_t n = part.lengthFor(!Part::reads && needsLargest() ? largest : c);
       count[k] = n > 0 ? n : 0;
       array[k] = c.args[Part::position - 1];
     });
   }
 
-  static constexpr bool hasOutputs() {
-    bool any = false;
-    [&]<size_t... k>(std::index_sequence<k...>) { ((any = any || !PartAt<k>::narrows), ...); }
-    (std::make_index_sequence<m>{});
-    return any;
+  // Whether the call can do without memory for images: no argument has
+  // more than one element, and an output's element is not passed for
+  // another converted argument too.
+  __attribute__((always_inline)) bool small() const {
+    bool fits = true;
+    forEach([&](auto k) __attribute__((always_inline)) { fits = fits && count[k] <= 1; });
+    if constexpr (m > 1) {
+      forEach([&](auto k) __attribute__((always_inline)) {
+        if constexpr (!PartAt<k>::reads) {
+          for (size_t j = 0; j < m; ++j)
+            if (j != k && count[k] != 0 && count[j] != 0 && array[j] == array[k]) fits = false;
+        }
+      });
+    }
+    return fits;
   }
 
-  // Whether the call needs images: an output-only array always does, and so
-  // does an array of more than one element. A single element needs none:
-  // the lower half of the caller's 64-bit element already is the 32-bit
-  // value, so the routine can take the caller's array as it is, and
-  // widenInPlace writes the element only if the routine changed it.
-  __attribute__((always_inline)) bool moves() const {
-    bool more = false;
-    forEach([&](auto k) __attribute__((always_inline)) { more = more || count[k] > (PartAt<k>::narrows ? 1 : 0); });
-    return more;
-  }
-
-  __attribute__((always_inline)) void widenInPlace() {
+  // The images of a small call: an output's element in its slot; an
+  // element the routine reads is handed on as the caller's, whose lower half
+  // already is the 32-bit value.
+  __attribute__((always_inline)) void placeSmall(int32_t* slots) {
     forEach([&](auto k) __attribute__((always_inline)) {
-      if (count[k] == 1) clearHighHalf(array[k]);
+      if constexpr (PartAt<k>::reads) {
+        image[k] = static_cast<int32_t*>(array[k]);
+      } else {
+        slots[k] = notWritten;
+        image[k] = &slots[k];
+      }
     });
+  }
+
+  // After a small call: an output's element stored if the routine wrote it,
+  // an element the routine reads and writes made whole where it changed.
+  __attribute__((always_inline)) void finishSmall(const Tuple& tuple, const Ctx& c) {
+    forEach([&](auto k) __attribute__((always_inline)) {
+      if (count[k] == 0) return;
+      if constexpr (!PartAt<k>::reads) {
+        if (int32_t v = *image[k]; v != notWritten) storeWide(array[k], v);
+      } else if constexpr (PartAt<k>::direction == Direction::inOut) {
+        clearHighHalf(array[k]);
+      }
+    });
+    afterCall(tuple, c);
   }
 
   // Room for the measured images.
@@ -794,24 +864,31 @@ struct Images {
         if (base == nullptr) return beyondFrame;
       }
       for (size_t i = 0; i < m; ++i) image[i] = base + offset[leader[i]];
+      bool readGroup[m] = {};
+      forEach([&](auto k) __attribute__((always_inline)) {
+        if (PartAt<k>::reads && count[k] != 0) readGroup[leader[k]] = true;
+      });
+      forEach([&](auto k) __attribute__((always_inline)) {
+        filledOutput[k] = !PartAt<k>::reads && count[k] != 0 && readGroup[leader[k]];
+      });
       return 0;
     }
   }
 
-  // Fills the images of the arrays the routine reads from the caller's, and
-  // marks every element of an output-only array's image as not written.
+  // Marks the outputs' images as not written, then fills the images of the
+  // arrays the routine reads from the caller's (an array passed for two
+  // arguments has one image: what the routine reads of it is the caller's).
   __attribute__((always_inline)) void narrow() {
     forEach([&](auto k) __attribute__((always_inline)) {
-      if (count[k] == 0) return;
-      if constexpr (PartAt<k>::narrows)
-        narrowCopy(array[k], image[k], count[k]);
-      else
-        for (int32_t i = 0; i < count[k]; ++i) image[k][i] = notWritten;
+      if constexpr (!PartAt<k>::reads) markNotWritten(image[k], count[k], notWritten);
+    });
+    forEach([&](auto k) __attribute__((always_inline)) {
+      if constexpr (PartAt<k>::reads) narrowCopy(array[k], image[k], count[k]);
     });
   }
 
   // What the call gets at position K: the image in place of a converted
-  // array, any other argument as it came.
+  // argument, any other argument as it came.
   template <int K, class T>
   __attribute__((always_inline)) T argument(T original) const {
     if constexpr (std::is_pointer_v<T>) {
@@ -823,20 +900,19 @@ struct Images {
     return original;
   }
 
-  // Widens the images into the caller's arrays (an output-only array over
-  // the length the routine's results give it), then the row's other parts
-  // after the call; releases the memory.
+  // Widens the images into the caller's arrays (an inOut array where its
+  // values changed, an output where the routine wrote it), then the row's
+  // other parts after the call; releases the memory.
   __attribute__((always_inline)) void finish(const Tuple& tuple, const Ctx& c) {
     forEach([&](auto k) __attribute__((always_inline)) {
       using Part = PartAt<k>;
-      if (count[k] == 0) return;
-      if constexpr (Part::narrows) {
+      if constexpr (!Part::reads) {
+        if (m > 1 && filledOutput[k])
+          widenCopy(image[k], array[k], count[k]);
+        else
+          widenWritten(image[k], array[k], count[k], notWritten);
+      } else if constexpr (Part::direction == Direction::inOut)
         widenCopy(image[k], array[k], count[k]);
-      } else {
-        const Part& part = std::get<which[k]>(tuple);
-        int32_t n = part.holds(c) ? lengthOf(part.length, c) : 0;
-        widenWritten(image[k], array[k], n < count[k] ? n : count[k], notWritten);
-      }
     });
     afterCall(tuple, c);
     release();
@@ -849,7 +925,7 @@ struct Images {
       returnImageMemory(memory);
   }
 
-  // The cleared integer outputs, after the call.
+  // The integer scalars the routine reads and writes, after the call.
   static void afterCall(const Tuple& tuple, const Ctx& c) {
     forEachPart(tuple, [&](const auto& part) {
       using Part = std::remove_cvref_t<decltype(part)>;
@@ -936,7 +1012,7 @@ struct RowDescription {
   int queryLengthCount;
   int queryLines[8];  // position; negative for an integer line
   int queryLineCount;
-  int conversions[32];  // position; negative for widen-only
+  int conversions[32];  // position
   bool conversionInQuery[32];
   Direction conversionDirection[32];
   int conversionCount;
@@ -950,12 +1026,20 @@ struct RowDescription {
 };
 
 template <class Part>
+constexpr bool convertedArray() {
+  if constexpr (Part::kind == PartKind::conversion)
+    return !Part::scalar;
+  else
+    return false;
+}
+
+template <class Part>
 void describePart(RowDescription& d, const Part&) {
-  if constexpr (Part::kind == PartKind::conversion) {
-    d.conversionInQuery[d.conversionCount] = Part::inQuery;
+  if constexpr (convertedArray<Part>()) {
+    d.conversionInQuery[d.conversionCount] = Part::applies == Applies::query;
     d.conversionDirection[d.conversionCount] = Part::direction;
-    d.conversions[d.conversionCount++] = Part::narrows ? Part::position : -Part::position;
-  } else if constexpr (Part::kind == PartKind::cleared) {
+    d.conversions[d.conversionCount++] = Part::position;
+  } else if constexpr (Part::kind == PartKind::cleared || Part::kind == PartKind::conversion) {
     d.clearedDirection[d.clearedCount] = Part::direction;
     d.cleared[d.clearedCount++] = Part::position;
   } else if constexpr (Part::kind == PartKind::byValue)

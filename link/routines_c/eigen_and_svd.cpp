@@ -51,7 +51,7 @@ ROW(chpgvx, 21, noResult, last, scalars(p1, p5, p10, p11, p16),
 // ISUPPZ is output only and sized by M as returned, which a query or a
 // rejected argument leaves unset.
 ROW(cstegr, 20, noResult, last, scalars(p3, p8, p9, p14, p17, p19), query(lengths(p17, p19), real(p16), integer(p18)),
-    widenOnly(out(p15), 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && infoValue >= 0),
+    convert(out(p15), 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && infoValue >= 0),
     convert(out(p18), p19), queryConvert(out(p18), 1), clear(out(p11)))
 ROW(cstein, 13, noResult, last, scalars(p1, p4, p9), convert(in(p6), p1), convert(in(p7), p1), convert(out(p12), p4))
 ROW(clarrv, 25, noResult, last, scalars(p1, p8, p9, p10, p21), convert(in(p7), p1), convert(in(p17), p1), convert(in(p18), p1),

@@ -36,7 +36,7 @@ ROW(cheev, 10, noResult, last, scalars(p3, p5, p8), query(p8, real(p7), real(p9)
 // rejected argument leaves unset.
 ROW(cheevr, 23, noResult, last, scalars(p4, p6, p9, p10, p15, p18, p20, p22),
     query(lengths(p18, p20, p22), real(p17), real(p19), integer(p21)),
-    widenOnly(out(p16), 2 * max(min(max(p12, 0), p4), 1), evrSupportWritten),
+    convert(out(p16), 2 * max(min(max(p12, 0), p4), 1), evrSupportWritten),
     convert(out(p21), max(p22, 1)), queryConvert(out(p21), 1), clear(out(p12)))
 // RWORK and IWORK hold 7*N and 5*N elements; IFAIL is used only when JOBZ is V.
 ROW(cheevx, 21, noResult, last, scalars(p4, p6, p9, p10, p15, p17),
@@ -63,6 +63,6 @@ ROW(cstedc, 13, noResult, last, scalars(p2, p6, p8, p10, p12),
 // (LWORK, LIWORK or NZC of -1) or a rejected argument leaves unset.
 ROW(cstemr, 21, noResult, last, scalars(p3, p8, p9, p13, p14, p18, p20),
     query(lengths(p18, p20), real(p17), integer(p19)),
-    widenOnly(out(p15), 2 * max(min(max(p10, 0), p3), 1),
+    convert(out(p15), 2 * max(min(max(p10, 0), p3), 1),
               upper(p1) == 'V' && p3 > 0 && p14 != -1 && infoValue >= 0),
     convert(out(p19), p20), queryConvert(out(p19), 1), clear(out(p10)), clear(inOut(p16)))

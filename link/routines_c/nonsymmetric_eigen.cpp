@@ -16,7 +16,7 @@ ROW(cggbak, 11, noResult, last, scalars(p3, p4, p5, p8, p10))
 ROW(ctgex2, 13, noResult, last, scalars(p3, p5, p7, p9, p11, p12))
 ROW(ctrexc, 9, noResult, last, scalars(p2, p4, p6, p7, p8))
 ROW(ctrsyl, 13, noResult, last, scalars(p3, p4, p5, p7, p9, p11))
-ROW(ctgexc, 14, noResult, last, scalars(p3, p5, p7, p9, p11, p12), clear(in(p12)), clear(inOut(p13)))
+ROW(ctgexc, 14, noResult, last, scalars(p3, p5, p7, p9, p11, p12), clear(inOut(p13)))
 ROW(ctgsja, 25, noResult, last, scalars(p4, p5, p6, p10, p12, p18, p20, p22), clear(out(p24)))
 
 // RWORK holds N elements; BWORK N elements, used only when sorting.
@@ -40,12 +40,12 @@ ROW(cggevx, 29, noResult, last, scalars(p5, p7, p9, p13, p15, p25),
 ROW(chsein, 19, noResult, last, scalars(p5, p7, p10, p12, p13), convert(in(p4), p5), convert(out(p17), p13, upper(p1).in("LB")),
     convert(out(p18), p13, upper(p1).in("RB")), clear(out(p14)))
 ROW(chseqr, 13, noResult, last, scalars(p3, p4, p5, p7, p10, p12), query(p12, real(p11)))
-ROW(claqr0, 15, noResult, last, scalars(p3, p4, p5, p7, p12, p14), query(p14, real(p13)), clear(in(p9)), clear(in(p10)))
+ROW(claqr0, 15, noResult, last, scalars(p3, p4, p5, p7, p9, p10, p12, p14), query(p14, real(p13)))
 ROW(claqr2, 25, noResult, none, scalars(p3, p4, p5, p6, p8, p9, p10, p12, p17, p18, p20, p21, p23, p25),
     query(p25, real(p24)), clear(out(p13)), clear(out(p14)))
 ROW(claqr3, 25, noResult, none, scalars(p3, p4, p5, p6, p8, p9, p10, p12, p17, p18, p20, p21, p23, p25),
     query(p25, real(p24)), clear(out(p13)), clear(out(p14)))
-ROW(claqr4, 15, noResult, last, scalars(p3, p4, p5, p7, p12, p14), query(p14, real(p13)), clear(in(p9)), clear(in(p10)))
+ROW(claqr4, 15, noResult, last, scalars(p3, p4, p5, p7, p9, p10, p12, p14), query(p14, real(p13)))
 // IWORK holds M+N+2 elements.
 ROW(ctgsyl, 22, noResult, last, scalars(p2, p3, p4, p6, p8, p10, p12, p14, p16, p20),
     query(p20, real(p19), integer(p21, p3 + p4 + 2 > 0)))

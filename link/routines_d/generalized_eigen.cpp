@@ -24,9 +24,10 @@ ROW(dggesx, 26, noResult, last, scalars(p6, p8, p10, p16, p18, p22, p24),
     convert(out(p23), max(p24, 1)), queryConvert(out(p23), 1), clear(out(p11)))
 ROW(dggev, 17, noResult, last, scalars(p3, p5, p7, p12, p14, p16), query(p16, real(p15)))
 // IWORK is not used with SENSE E, BWORK (N elements) not with SENSE N.
+// IWORK holds N+6 elements (the routine uses them all when SENSE is not E).
 ROW(dggevx, 29, noResult, last, scalars(p5, p7, p9, p14, p16, p26),
     query(p26, real(p25), integer(p27, upper(p4) != 'E'), integer(p28, upper(p4) != 'N' && p5 > 0)),
-    convert(out(p27), p5 + 2, upper(p4) != 'E'), clear(out(p17)), clear(out(p18)))
+    convert(out(p27), p5 + 6, upper(p4) != 'E'), clear(out(p17)), clear(out(p18)))
 ROW(dgegs, 17, noResult, last, query(p16, real(p15)))
 ROW(dgegv, 17, noResult, last, query(p16, real(p15)))
 ROW(dggsvd, 23, noResult, last, convert(out(p22), p5), clear(out(p7)), clear(out(p8)))

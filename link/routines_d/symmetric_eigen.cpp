@@ -46,10 +46,10 @@ ROW(dsbgvd, 17, noResult, last, scalars(p3, p4, p5, p7, p9, p12, p14, p16),
 // argument returns before M is set.
 ROW(dsyevr, 21, noResult, last, scalars(p4, p6, p9, p10, p15, p18, p20),
     query(lengths(p18, p20), real(p17), integer(p19)),
-    widenOnly(out(p16), 2 * max(min(max(p12, 0), p4), 1), evrSupportWritten),
+    convert(out(p16), 2 * max(min(max(p12, 0), p4), 1), evrSupportWritten),
     convert(out(p19), max(p20, 1)), queryConvert(out(p19), 1), clear(out(p12)))
 ROW(dstevr, 20, noResult, last, scalars(p3, p8, p9, p14, p17, p19), query(lengths(p17, p19), real(p16), integer(p18)),
-    widenOnly(out(p15), 2 * max(min(max(p11, 0), p3), 1), stevrSupportWritten),
+    convert(out(p15), 2 * max(min(max(p11, 0), p3), 1), stevrSupportWritten),
     convert(out(p18), max(p19, 1)), queryConvert(out(p18), 1), clear(out(p11)))
 // IWORK of dsyevx and dsygvx holds 5*N elements: with N = 0 there is no
 // IWORK(1) to print.
@@ -66,7 +66,7 @@ ROW(dsygvx, 23, noResult, last, scalars(p1, p5, p7, p9, p12, p13, p18, p20),
 // IFAIL is output only and sized by M as returned; M is rewritten like the
 // other expert drivers' M.
 ROW(dsbgvx, 25, noResult, last, scalars(p4, p5, p6, p8, p10, p12, p15, p16, p21),
-    widenOnly(out(p24), min(max(p18, 0), p4), upper(p1) == 'V' && infoValue >= 0),
+    convert(out(p24), min(max(p18, 0), p4), upper(p1) == 'V' && infoValue >= 0),
     clear(out(p18)))
 ROW(dsytrd, 10, noResult, last, scalars(p2, p4, p9), query(p9, real(p8)))
 ROW(dorgtr, 8, noResult, last, scalars(p2, p4, p7), query(p7, real(p6)))

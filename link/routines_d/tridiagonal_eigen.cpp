@@ -37,11 +37,11 @@ ROW(dlarrf, 18, noResult, last, scalars(p1, p5, p6))
 // as returned; a query or a rejected argument returns before M is set, and so
 // does a query for the columns of Z (NZC = -1) in dstemr.
 ROW(dstegr, 20, noResult, last, scalars(p3, p8, p9, p14, p17, p19), query(lengths(p17, p19), real(p16), integer(p18)),
-    widenOnly(out(p15), 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && infoValue >= 0),
+    convert(out(p15), 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && infoValue >= 0),
     convert(out(p18), p19), queryConvert(out(p18), 1), clear(out(p11)))
 ROW(dstemr, 21, noResult, last, scalars(p3, p8, p9, p13, p14, p18, p20),
     query(lengths(p18, p20), real(p17), integer(p19)),
-    widenOnly(out(p15), 2 * max(min(max(p10, 0), p3), 1),
+    convert(out(p15), 2 * max(min(max(p10, 0), p3), 1),
               upper(p1) == 'V' && p3 > 0 && p14 != -1 && infoValue >= 0),
     convert(out(p19), p20), queryConvert(out(p19), 1), clear(out(p10)), clear(inOut(p16)))
 ROW(dstedc, 11, noResult, last, scalars(p2, p6, p8, p10),
@@ -80,4 +80,4 @@ ROW(dlaeda, 14, noResult, last, scalars(p1, p2, p3, p4),
     convert(in(p7), p1 * floorLog2(p1)), convert(in(p8), 2 * p1 * floorLog2(p1)), convert(in(p11), p1 + 2))
 ROW(dlamrg, 6, noResult, none, scalars(p1, p2, p4, p5), convert(out(p6), p1 + p2))
 ROW(dlasq3, 20, noResult, none, scalars(p1, p2), clear(inOut(p4)), clear(inOut(p9)), clear(inOut(p10)), clear(inOut(p11)), clear(inOut(p13)))
-ROW(dlasq4, 14, noResult, none, scalars(p1, p2, p4), clear(in(p5)), clear(out(p13)))
+ROW(dlasq4, 14, noResult, none, scalars(p1, p2, p4, p5), clear(out(p13)))

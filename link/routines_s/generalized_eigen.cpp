@@ -26,9 +26,10 @@ ROW(sggesx, 26, noResult, last, scalars(p6, p8, p10, p16, p18, p22, p24),
     convert(out(p23), max(p24, 1)), queryConvert(out(p23), 1), clear(out(p11)))
 ROW(sggev, 17, noResult, last, scalars(p3, p5, p7, p12, p14, p16), query(p16, real(p15)))
 // IWORK is not used for SENSE E, BWORK (N elements) not for SENSE N.
+// IWORK holds N+6 elements (the routine uses them all when SENSE is not E).
 ROW(sggevx, 29, noResult, last, scalars(p5, p7, p9, p14, p16, p26),
     query(p26, real(p25), integer(p27, upper(p4) != 'E'), integer(p28, upper(p4) != 'N' && p5 > 0)),
-    convert(out(p27), p5 + 2, upper(p4) != 'E'), clear(out(p17)), clear(out(p18)))
+    convert(out(p27), p5 + 6, upper(p4) != 'E'), clear(out(p17)), clear(out(p18)))
 ROW(sggsvd, 23, noResult, last, convert(out(p22), p5), clear(out(p7)), clear(out(p8)))
 ROW(sggsvp, 24, noResult, last, convert(out(p21), p6), clear(out(p13)), clear(out(p14)))
 ROW(shgeqz, 20, noResult, last, scalars(p4, p5, p6, p8, p10, p15, p17, p19), query(p19, real(p18)))

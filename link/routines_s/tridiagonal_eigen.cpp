@@ -83,12 +83,12 @@ ROW(sstedc, 11, noResult, last, scalars(p2, p6, p8, p10),
 // N > 0; a workspace query or a rejected argument returns before M is set.
 // IWORK(1) carries the LIWORK a query reports, so it is converted even then.
 ROW(sstegr, 20, noResult, last, scalars(p3, p8, p9, p14, p17, p19), query(lengths(p17, p19), real(p16), integer(p18)),
-    widenOnly(out(p15), 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && infoValue >= 0),
+    convert(out(p15), 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && infoValue >= 0),
     convert(out(p18), p19), queryConvert(out(p18), 1), clear(out(p11)))
 ROW(sstein, 13, noResult, last, scalars(p1, p4, p9), convert(in(p6), p1), convert(in(p7), p1), convert(out(p12), p4))
 // As sstegr; NZC = -1 asks only for the columns of Z and also leaves M unset.
 ROW(sstemr, 21, noResult, last, scalars(p3, p8, p9, p13, p14, p18, p20),
     query(lengths(p18, p20), real(p17), integer(p19)),
-    widenOnly(out(p15), 2 * max(min(max(p10, 0), p3), 1),
+    convert(out(p15), 2 * max(min(max(p10, 0), p3), 1),
               upper(p1) == 'V' && p3 > 0 && p14 != -1 && infoValue >= 0),
     convert(out(p19), p20), queryConvert(out(p19), 1), clear(out(p10)), clear(inOut(p16)))

@@ -54,7 +54,7 @@ ROW(zheevd, 13, noResult, last, scalars(p3, p5, p8, p10, p12),
 // argument leaves M unset.
 ROW(zheevr, 23, noResult, last, scalars(p4, p6, p9, p10, p15, p18, p20, p22),
     query(lengths(p18, p20, p22), real(p17), real(p19), integer(p21)),
-    widenOnly(out(p16), 2 * max(min(max(p12, 0), p4), 1), evrSupportWritten),
+    convert(out(p16), 2 * max(min(max(p12, 0), p4), 1), evrSupportWritten),
     convert(out(p21), max(p22, 1)), queryConvert(out(p21), 1), clear(out(p12)))
 // RWORK and IWORK hold 7*N and 5*N elements.
 ROW(zheevx, 21, noResult, last, scalars(p4, p6, p9, p10, p15, p17),
@@ -92,12 +92,12 @@ ROW(zstedc, 13, noResult, last, scalars(p2, p6, p8, p10, p12),
     convert(out(p11), max(p12, 1)), queryConvert(out(p11), 1))
 // ISUPPZ as for zheevr; the routine touches it only for JOBZ = 'V' and N > 0.
 ROW(zstegr, 20, noResult, last, scalars(p3, p8, p9, p14, p17, p19), query(lengths(p17, p19), real(p16), integer(p18)),
-    widenOnly(out(p15), 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && infoValue >= 0),
+    convert(out(p15), 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && infoValue >= 0),
     convert(out(p18), p19), queryConvert(out(p18), 1), clear(out(p11)))
 ROW(zstein, 13, noResult, last, scalars(p1, p4, p9), convert(in(p6), p1), convert(in(p7), p1), convert(out(p12), p4))
 // ISUPPZ as for zstegr; a count query (NZC = -1) leaves M unset as well.
 ROW(zstemr, 21, noResult, last, scalars(p3, p8, p9, p13, p14, p18, p20),
     query(lengths(p18, p20), real(p17), integer(p19)),
-    widenOnly(out(p15), 2 * max(min(max(p10, 0), p3), 1),
+    convert(out(p15), 2 * max(min(max(p10, 0), p3), 1),
               upper(p1) == 'V' && p3 > 0 && p14 != -1 && infoValue >= 0),
     convert(out(p19), p20), queryConvert(out(p19), 1), clear(out(p10)), clear(inOut(p16)))

@@ -28,7 +28,7 @@ ROW(ztrsna, 18, noResult, last, scalars(p4, p6, p8, p10, p13, p16), convert(in(p
 ROW(ztrsyl, 13, noResult, last, scalars(p3, p4, p5, p7, p9, p11))
 ROW(zgebal, 8, noResult, last, scalars(p2, p4), clear(out(p5)), clear(out(p6)))
 ROW(zggbal, 12, noResult, last, scalars(p2, p4, p6), clear(out(p7)), clear(out(p8)))
-ROW(ztgexc, 14, noResult, last, scalars(p3, p5, p7, p9, p11, p12), clear(in(p12)), clear(inOut(p13)))
+ROW(ztgexc, 14, noResult, last, scalars(p3, p5, p7, p9, p11, p12), clear(inOut(p13)))
 ROW(ztgsja, 25, noResult, last, scalars(p4, p5, p6, p10, p12, p18, p20, p22), clear(out(p24)))
 
 // RWORK holds N (zgees, zgeesx, zhgeqz), 2*N (zgeev, zgeevx), 3*N (zgegs) or
@@ -61,12 +61,12 @@ ROW(zhgeqz, 20, noResult, last, scalars(p4, p5, p6, p8, p10, p14, p16, p18), que
 ROW(zhsein, 19, noResult, last, scalars(p5, p7, p10, p12, p13), convert(in(p4), p5), convert(out(p17), p13, upper(p1).in("LB")),
     convert(out(p18), p13, upper(p1).in("RB")), clear(out(p14)))
 ROW(zhseqr, 13, noResult, last, scalars(p3, p4, p5, p7, p10, p12), query(p12, real(p11)))
-ROW(zlaqr0, 15, noResult, last, scalars(p3, p4, p5, p7, p12, p14), query(p14, real(p13)), clear(in(p9)), clear(in(p10)))
+ROW(zlaqr0, 15, noResult, last, scalars(p3, p4, p5, p7, p9, p10, p12, p14), query(p14, real(p13)))
 ROW(zlaqr2, 25, noResult, none, scalars(p3, p4, p5, p6, p8, p9, p10, p12, p17, p18, p20, p21, p23, p25),
     query(p25, real(p24)), clear(out(p13)), clear(out(p14)))
 ROW(zlaqr3, 25, noResult, none, scalars(p3, p4, p5, p6, p8, p9, p10, p12, p17, p18, p20, p21, p23, p25),
     query(p25, real(p24)), clear(out(p13)), clear(out(p14)))
-ROW(zlaqr4, 15, noResult, last, scalars(p3, p4, p5, p7, p12, p14), query(p14, real(p13)), clear(in(p9)), clear(in(p10)))
+ROW(zlaqr4, 15, noResult, last, scalars(p3, p4, p5, p7, p9, p10, p12, p14), query(p14, real(p13)))
 ROW(ztgevc, 17, noResult, last, scalars(p4, p6, p8, p10, p12, p13), convert(in(p3), p4, upper(p2).notIn("AB")), clear(out(p14)))
 // SELECT holds N elements.
 ROW(ztgsen, 24, noResult, last, scalars(p1, p5, p7, p9, p13, p15, p21, p23),
