@@ -9,13 +9,11 @@
 //   info:       last (INFO is the last argument) or none
 //   parts:      scalars(pA, pB, ...)                   the integer scalars read on entry, ascending;
 //                                                      first among the parts
-//               convert(D(pK), length [, condition])   a 32-bit image made before, widened
-//                                                      into the array after
-//               widenOnly(D(pK), length [, condition]) output only: an image to write, widened
-//                                                      into the array after
+//               convert(D(pK), length [, condition])   an integer array, given the routine
+//                                                      as a 32-bit image
 //               queryConvert(D(pK), length [, condition])
 //                                                      as convert, in a workspace query
-//               clear(D(pK) [, condition])             integer output scalar
+//               clear(D(pK) [, condition])             an integer scalar the routine writes
 //               query(pK, lines...)                    workspace query when pK is -1
 //               query(lengths(pA, pB, ...), lines...)
 //                  lines: real(pW [, condition]), integer(pI [, condition])
@@ -23,26 +21,33 @@
 //
 // D is the argument's direction, as the routine's documentation marks it:
 // in(pK) the routine only reads the argument, out(pK) it only writes it,
-// inOut(pK) it reads and writes it. Every convert, widenOnly, queryConvert
-// and clear names one (a bare pK there does not compile), and a convert and
-// a queryConvert of one argument name the same:
+// inOut(pK) it reads and writes it. Every convert, queryConvert and clear
+// names one (a bare pK there does not compile), and a convert and a
+// queryConvert of one argument name the same:
 //
 //   convert(out(p5), min(p1, p2))   convert(in(p6), p2)   clear(inOut(p6))
 //
 // tools/lapack_directions.py writes the directions from the reference LAPACK
 // sources and, with --check, verifies them.
 //
-// A workspace query converts only what a queryConvert names: convert and
-// widenOnly hold for the other calls.
+// The direction says what happens around the call (see Conversion): an
+// array the routine reads is copied into its image before the call, and an
+// inOut one copied back after it where its values changed; an argument the
+// routine only writes (an array, or a scalar of clear(out(pK))) is never
+// read: after the call exactly what the routine wrote is stored into it. An
+// inOut scalar of clear gets the routine's 32-bit value as its whole value.
+//
+// A workspace query converts only what a queryConvert names: convert holds
+// for the other calls.
 //
 // With 64-bit integers, a value outside the 32-bit range in one of the
 // scalars refuses the call before anything else happens (scalarsAccepted in
 // forwarder.h). The positions come from the routine's man page; arguments the
 // routine only writes are not listed.
 //
-// An array's image has the length the array has before the call; a
-// widen-only array's image has room for its length with the output counts
-// it reads at their largest, and its length is worked out after the call.
+// An array's image has the length the array has before the call; an
+// output's image has room for its length with the output scalars it reads
+// at their largest.
 //
 // Lengths are expressions over pK (the 32-bit value argument K points to),
 // integer constants, + - * / min max abs floorLog2 and when(cond, a, b). The
