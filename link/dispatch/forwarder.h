@@ -201,6 +201,34 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardWide(P... p) {
   return callThen(withImages, finish, p...);
 }
 
+// An argument as a Fortran caller passes it: a by-value length as a size_t
+// (a negative one as 0, as the CPU library takes it).
+template <class T>
+using FortranArgument = std::conditional_t<std::is_pointer_v<T>, T, size_t>;
+template <class T>
+inline FortranArgument<T> fortranArgument(T value) {
+  if constexpr (std::is_pointer_v<T>)
+    return value;
+  else
+    return value > 0 ? static_cast<size_t>(value) : 0;
+}
+
+// Each row's cache of the next definition of its underscore name in the
+// process, for a row whose calls go there first.
+template <const auto& R>
+constinit NextDefinition nextDefinitionOf{};
+
+// The call of the next definition, in its own frame, which marks the calling
+// thread as inside it until it returns.
+template <const auto& R, class... P>
+__attribute__((noinline)) void callNextDefinition(P... p) {
+  using Next = void (*)(FortranArgument<P>...);
+  auto next = reinterpret_cast<Next>(nextDefinitionOf<R>.entry.load(std::memory_order_relaxed));
+  beginNextDefinitionCall(__builtin_dwarf_cfa(), __builtin_return_address(0));
+  next(fortranArgument(p)...);
+  endNextDefinitionCall();
+}
+
 template <const auto& R, class... P>
 typename RowOf<R>::CpuReturn forwardFull(P... p);
 
@@ -224,14 +252,19 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardFull(P... p) {
   if (!scalarsAccepted<R>(s.ilp64 != 0, p...)) return CpuReturn();
   if (!loadCpuLibrary()) return CpuReturn();
   if (verbose) logIssuing("CPU", "no GPU function available");
+  const bool wide = s.ilp64 != 0;
+  if constexpr (RowType::nextDefinitionFirst) {
+    if (nextDefinitionTakes(nextDefinitionOf<R>, underscoreNameOf<R>.text))
+      return callAround<R>(&callNextDefinition<R, P...>, verbose, wide, p...);
+  }
   auto call = reinterpret_cast<EntryOf<R, P...>>(resolveSymbol(symbolSlot<R>, nameOf<R>.text));
   if (call == nullptr) return CpuReturn();
 
   // Start-up is over and the entry known: later calls skip what this process
-  // never needs.
-  const bool wide = s.ilp64 != 0;
+  // never needs. A row whose calls go to the next definition first keeps
+  // every call here, where the calling thread's guard is.
   constexpr bool integersMatter = RowType::hasInfo || RowType::hasConversions || RowType::hasScalars;
-  if (!verbose)
+  if (!verbose && !RowType::nextDefinitionFirst)
     callSlot<R, P...>.store(wide && integersMatter ? &forwardWide<R, P...> : call, std::memory_order_release);
   return callAround<R>(call, verbose, wide, p...);
 }

@@ -18,6 +18,10 @@
 //               query(lengths(pA, pB, ...), lines...)
 //                  lines: real(pW [, condition]), integer(pI [, condition])
 //               byValue(pK)                            a 32-bit int passed by value
+//               nextDefinitionFirst()                  the call goes to the next definition of the
+//                                                      routine's underscore name in the process (what
+//                                                      the process would call without this library),
+//                                                      to the CPU library only when there is none
 //
 // D is the argument's direction, as the routine's documentation marks it:
 // in(pK) the routine only reads the argument, out(pK) it only writes it,
@@ -409,7 +413,7 @@ inline constexpr Arg<31> p31{};
 inline constexpr Arg<32> p32{};
 
 // ---------------------------------------------------------------------- parts
-enum class PartKind { scalars, conversion, cleared, query, byValue };
+enum class PartKind { scalars, conversion, cleared, query, byValue, nextDefinition };
 
 // Evaluates a length; a fault makes it 0.
 template <class L>
@@ -531,6 +535,22 @@ template <int K>
 constexpr ByValue<K> byValue(Arg<K>) {
   return {};
 }
+
+// A routine the application may define itself, as it does an error reporter:
+// a definition of its underscore name that follows this library's in the
+// process takes the call, with the arguments as they came (a by-value
+// length as the size_t a Fortran caller passes). A call made from inside
+// that definition, on its thread, goes to the CPU library (see
+// nextDefinitionTakes in state.h).
+struct NextDefinitionFirst {
+  static constexpr PartKind kind = PartKind::nextDefinition;
+  static constexpr int position = 0;
+  static constexpr int maxPosition = 0;
+  void after(const Ctx&) const {}
+  template <class Description>
+  static void describe(Description&) {}
+};
+constexpr NextDefinitionFirst nextDefinitionFirst() { return {}; }
 
 constexpr bool ascending(std::initializer_list<int> values) {
   int last = 0;
@@ -963,6 +983,20 @@ struct RoutineName {
 template <const auto& R>
 inline constexpr RoutineName nameOf = R.name;
 
+// A routine's underscore name (xerbla_).
+struct UnderscoreName {
+  char text[RoutineName::capacity + 1];
+};
+constexpr UnderscoreName underscored(const RoutineName& name) {
+  UnderscoreName u{};
+  int i = 0;
+  for (; name.text[i] != '\0'; ++i) u.text[i] = name.text[i];
+  u.text[i] = '_';
+  return u;
+}
+template <const auto& R>
+inline constexpr UnderscoreName underscoreNameOf = underscored(R.name);
+
 // --------------------------------------------------------------------- result
 enum class ResultKind { noResult, realResult, integerResult, hiddenComplexResult };
 
@@ -980,6 +1014,9 @@ struct Row {
   static_assert(scalarsOnlyFirst<Parts...>, "scalars comes first, once");
   using ScalarsPart = typename ScalarsPartOf<Parts...>::type;
   static constexpr bool hasScalars = !std::is_same_v<ScalarsPart, NoScalars>;
+  static constexpr bool nextDefinitionFirst = ((Parts::kind == PartKind::nextDefinition) || ...);
+  static_assert(!nextDefinitionFirst || (Result == ResultKind::noResult && !Info && !hasConversions && !hasQuery),
+                "a routine whose calls go to another definition first returns nothing and converts nothing");
   using Real = RealType;
 
   // Type of parameter K: an address, or a 32-bit int passed by value.

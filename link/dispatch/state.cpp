@@ -2,7 +2,9 @@
 #include "link/dispatch/state.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
+#include <unwind.h>
 
 #include <cctype>
 #include <cstdint>
@@ -266,6 +268,90 @@ void* lookupCpuSymbol(SymbolSlot& slot, const char* routine) {
   if (entry == nullptr) reportMissingSymbol(routine);
   return entry;
 }
+
+namespace {
+
+bool isInCpuLibrary(const void* address) {
+  Dl_info info;
+  link_map* owner = nullptr;
+  link_map* cpu = nullptr;
+  return dispatchState.cpuLibrary != nullptr &&
+         dladdr1(address, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) != 0 &&
+         dlinfo(dispatchState.cpuLibrary, RTLD_DI_LINKMAP, &cpu) == 0 && owner == cpu;
+}
+
+// The calling thread's call of a next definition: the canonical frame address
+// and the return address of the frame that made it, 0 when there is none. A
+// next definition that never returns (a reporter that long-jumps out of the
+// report, or throws) leaves it behind.
+struct NextDefinitionCall {
+  uintptr_t frame;
+  uintptr_t returnAddress;
+};
+TOLM_STATIC_TLS thread_local NextDefinitionCall nextDefinitionCall = {0, 0};
+
+// A walk up the calling thread's stack to the place of the marked call's
+// frame: whether a frame there is that call's (it has not returned, and the
+// walk started inside it), and whether the walk got there. The unwinder's
+// functions are those of the process (libgcc_s, which the GPU library's C++
+// runtime brings): one more needed library would cost every start-up.
+struct FrameSearch {
+  NextDefinitionCall call;
+  decltype(&_Unwind_GetCFA) frameOf;
+  decltype(&_Unwind_GetIP) returnAddressOf;
+  bool live;
+  bool reached;
+};
+
+_Unwind_Reason_Code visitFrame(_Unwind_Context* context, void* argument) {
+  FrameSearch& search = *static_cast<FrameSearch*>(argument);
+  uintptr_t frame = search.frameOf(context);
+  if (frame < search.call.frame) return _URC_NO_REASON;  // below it: on up
+  search.reached = true;
+  search.live = frame == search.call.frame && search.returnAddressOf(context) == search.call.returnAddress;
+  return _URC_END_OF_STACK;  // ends the walk
+}
+
+// Whether the calling thread is inside a call of a next definition. A walk
+// that cannot be made, or ends short of the marked frame (a frame on the way
+// without unwind information), proves nothing: then the thread counts as
+// inside.
+bool insideNextDefinition() {
+  if (nextDefinitionCall.frame == 0) return false;
+  auto walk = reinterpret_cast<decltype(&_Unwind_Backtrace)>(dlsym(RTLD_DEFAULT, "_Unwind_Backtrace"));
+  FrameSearch search{nextDefinitionCall,
+                     reinterpret_cast<decltype(&_Unwind_GetCFA)>(dlsym(RTLD_DEFAULT, "_Unwind_GetCFA")),
+                     reinterpret_cast<decltype(&_Unwind_GetIP)>(dlsym(RTLD_DEFAULT, "_Unwind_GetIP")), false, false};
+  if (walk == nullptr || search.frameOf == nullptr || search.returnAddressOf == nullptr) return true;
+  walk(visitFrame, &search);
+  if (search.live || !search.reached) return true;
+  nextDefinitionCall = {0, 0};  // left without returning
+  return false;
+}
+
+}  // namespace
+
+bool nextDefinitionTakes(NextDefinition& next, const char* underscoreName) {
+  void* entry;
+  if (next.known.load(std::memory_order_acquire)) {
+    entry = next.entry.load(std::memory_order_relaxed);
+  } else {
+    // From here, the definition after this library's in its own scope: for a
+    // preloaded or linked library the process's order, for one opened
+    // privately its needed libraries.
+    entry = dlsym(RTLD_NEXT, underscoreName);
+    if (entry != nullptr && (isOwnCode(entry) || isInCpuLibrary(entry))) entry = nullptr;
+    next.entry.store(entry, std::memory_order_relaxed);
+    next.known.store(1, std::memory_order_release);
+  }
+  return entry != nullptr && !insideNextDefinition();
+}
+
+void beginNextDefinitionCall(const void* frame, const void* returnAddress) {
+  nextDefinitionCall = {reinterpret_cast<uintptr_t>(frame), reinterpret_cast<uintptr_t>(returnAddress)};
+}
+
+void endNextDefinitionCall() { nextDefinitionCall = {0, 0}; }
 
 // Looked up from here, the default scope is this library's own: the global
 // scope, then (for a library opened privately) the library and its needed

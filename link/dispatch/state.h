@@ -73,6 +73,27 @@ inline int loadCpuLibrary() {
 // found).
 TOLM_HIDDEN TOLM_COLD void* lookupRoutine(const char* routine, void* own);
 
+// The next definition of a routine's underscore name in the process after
+// this library's own, found once: what the process would call without this
+// library (an application's own error reporter). One in this library or in
+// the CPU library does not count.
+struct NextDefinition {
+  std::atomic<void*> entry;
+  std::atomic<int> known;
+};
+
+// Whether a call goes to the next definition (after finding it, the first
+// time): there is one, and the calling thread is not inside a call of it
+// already (a reporter that hands its report back to the process's xerbla_
+// is answered by the CPU library's).
+TOLM_HIDDEN TOLM_COLD bool nextDefinitionTakes(NextDefinition& next, const char* underscoreName);
+
+// Mark and unmark the calling thread as inside a call of a next definition,
+// made from the frame with the given canonical frame address and return
+// address.
+TOLM_HIDDEN TOLM_COLD void beginNextDefinitionCall(const void* frame, const void* returnAddress);
+TOLM_HIDDEN TOLM_COLD void endNextDefinitionCall();
+
 // A routine's cached CPU entry point; null until found.
 using SymbolSlot = std::atomic<void*>;
 
