@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the main build, the Release build, a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer, a
+# build whose 64-bit integer images end at inaccessible pages, a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, a
 # ThreadSanitizer run of the concurrent start-up (with threads and forks
 # inside it), a bounded fuzzing run of the crossover list parser, the build
 # with the CUDA toolkit's libraries as needed libraries of libtolm_core, and
@@ -21,6 +22,16 @@ echo "== release build and test"
 cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release $strict >/dev/null
 ninja -C "$root/build-release"
 (cd "$root/build-release" && ctest -j "$jobs" --output-on-failure)
+
+echo "== 64-bit callers' images ending at inaccessible pages"
+# Every 32-bit image of a 64-bit caller's array ends at a page of its own that
+# faults: a row that gives an array fewer elements than its routine uses
+# shows, in the tests and in the reference programs with 64-bit integers.
+cmake -S "$root" -B "$root/build-guard" -G Ninja -DTOLM_GUARDED_IMAGES=ON -DTOLM_BUILD_BENCH=OFF $strict >/dev/null
+ninja -C "$root/build-guard"
+(cd "$root/build-guard" && ctest -j "$jobs" --output-on-failure)
+"$root/tests/reference/run_programs.sh" "$root/build-guard/lib" "$root/build-guard/lib/libtolm_gfortran_complex.so" \
+  "$root/build-guard/reference" ilp64
 
 echo "== address and undefined-behaviour sanitizers"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DTOLM_SANITIZE=address,undefined -DTOLM_BUILD_BENCH=OFF \

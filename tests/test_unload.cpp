@@ -173,6 +173,9 @@ class RepeatedLoads : public ::testing::TestWithParam<CycleCase> {};
 
 TEST_P(RepeatedLoads, LeaveNothingBehind) {
   CycleCase cc = GetParam();
+#if defined(TOLM_GUARDED_IMAGES)
+  if (cc.wide) GTEST_SKIP() << "the check build keeps its guarded images for the thread's later calls";
+#endif
   const std::string log = tempPath("unload.log");
   for (auto& [name, value] : cc.environment)
     if (value && *value == "LOG") value = log;

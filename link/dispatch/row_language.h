@@ -65,6 +65,7 @@
 //   constexpr auto mn = min(p1, p2);
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -719,6 +720,12 @@ inline const int32_t largestCount = INT32_MAX;
 // (no index or count the routine returns takes this value).
 inline constexpr int32_t notWritten = INT32_MIN;
 
+#if defined(TOLM_GUARDED_IMAGES)
+inline constexpr bool guardedImages = true;
+#else
+inline constexpr bool guardedImages = false;
+#endif
+
 // Elements of the images a call keeps in its own frame; larger ones go to
 // the thread's buffer.
 inline constexpr size_t frameImageElements = 256;
@@ -808,7 +815,9 @@ struct Images {
   // another converted argument too.
   __attribute__((always_inline)) bool small() const {
     bool fits = true;
-    forEach([&](auto k) __attribute__((always_inline)) { fits = fits && count[k] <= 1; });
+    forEach([&](auto k) __attribute__((always_inline)) {
+      fits = fits && count[k] <= (PartAt<k>::reads || !guardedImages ? 1 : 0);
+    });
     if constexpr (m > 1) {
       forEach([&](auto k) __attribute__((always_inline)) {
         if constexpr (!PartAt<k>::reads) {
@@ -850,7 +859,9 @@ struct Images {
 
   // Room for the measured images.
   __attribute__((always_inline)) int place(int32_t* frame) {
-    if constexpr (m == 1) {
+    if constexpr (guardedImages) {
+      return placeGuarded();
+    } else if constexpr (m == 1) {
       image[0] = frame;
       heap = count[0] > static_cast<int32_t>(frameImageElements);
       if (heap) [[unlikely]] {
@@ -946,8 +957,56 @@ struct Images {
   // Gives the memory back without widening anything: the call computed
   // nothing.
   __attribute__((always_inline)) void release() {
-    if (heap) [[unlikely]]
+    if constexpr (guardedImages) {
+      for (size_t k = 0; k < m; ++k)
+        if (guardedExtent[k] != 0) returnGuardedImage(image[k], guardedExtent[k]);
+    } else if (heap) [[unlikely]] {
       returnImageMemory(memory);
+    }
+  }
+
+  // Check builds: each image (one for arguments that share an array) ends at
+  // an inaccessible page of its own, so that a routine which uses more of an
+  // array than its row gives the image faults there.
+  size_t guardedExtent[guardedImages ? m : 1];
+  int placeGuarded() {
+    for (size_t k = 0; k < m; ++k) {
+      guardedExtent[k] = 0;
+      image[k] = nullptr;
+    }
+    for (size_t i = 0; i < m; ++i) {
+      if (count[i] == 0) continue;
+      size_t at = i;
+      for (size_t j = 0; j < i; ++j)
+        if (count[j] != 0 && array[j] == array[i] && guardedExtent[j] != 0) at = j;
+      guardedExtent[at] = std::max(guardedExtent[at], static_cast<size_t>(count[i]));
+    }
+    int failed = 0;
+    forEach([&](auto k) {
+      if (guardedExtent[k] != 0 && failed == 0) {
+        image[k] = takeGuardedImage(guardedExtent[k]);
+        if (image[k] == nullptr) failed = PartAt<k>::position;
+      }
+    });
+    if (failed != 0) {
+      for (size_t k = 0; k < m; ++k)
+        if (image[k] != nullptr && guardedExtent[k] != 0) returnGuardedImage(image[k], guardedExtent[k]);
+      return failed;
+    }
+    bool readGroup[m] = {};
+    forEach([&](auto k) {
+      if (count[k] != 0 && guardedExtent[k] == 0)
+        for (size_t j = 0; j < m; ++j)
+          if (guardedExtent[j] != 0 && array[j] == array[k]) image[k] = image[j];
+    });
+    forEach([&](auto k) {
+      if (PartAt<k>::reads && count[k] != 0)
+        for (size_t j = 0; j < m; ++j)
+          if (count[j] != 0 && array[j] == array[k]) readGroup[j] = true;
+    });
+    if constexpr (m > 1)
+      forEach([&](auto k) { filledOutput[k] = !PartAt<k>::reads && count[k] != 0 && readGroup[k]; });
+    return 0;
   }
 
   // The integer scalars the routine reads and writes, after the call.

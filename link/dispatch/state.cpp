@@ -2,6 +2,7 @@
 #include "link/dispatch/state.h"
 
 #include <dlfcn.h>
+#include <sys/mman.h>
 #include <link.h>
 #include <unistd.h>
 #include <unwind.h>
@@ -447,6 +448,55 @@ void returnImageMemory(ImageMemory& memory) {
     std::free(memory.block);
   memory = {nullptr, false};
 }
+
+#if defined(TOLM_GUARDED_IMAGES)
+namespace {
+size_t guardedBytes(size_t elements) {
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return (elements * sizeof(int32_t) + page - 1) / page * page + page;
+}
+
+// Regions the calling thread has given back, kept for its later calls.
+struct GuardedRegion {
+  void* base;
+  size_t bytes;
+};
+constexpr int keptRegions = 32;
+thread_local GuardedRegion regions[keptRegions] = {};
+}  // namespace
+
+int32_t* takeGuardedImage(size_t elements) {
+  const size_t bytes = guardedBytes(elements);
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* base = nullptr;
+  for (GuardedRegion& r : regions) {
+    if (r.base != nullptr && r.bytes == bytes) {
+      base = r.base;
+      r.base = nullptr;
+      break;
+    }
+  }
+  if (base == nullptr) {
+    base = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) return nullptr;
+    mprotect(static_cast<unsigned char*>(base) + bytes - page, page, PROT_NONE);
+  }
+  return reinterpret_cast<int32_t*>(static_cast<unsigned char*>(base) + bytes - page) - elements;
+}
+
+void returnGuardedImage(int32_t* image, size_t elements) {
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t bytes = guardedBytes(elements);
+  void* base = reinterpret_cast<unsigned char*>(image + elements) + page - bytes;
+  for (GuardedRegion& r : regions) {
+    if (r.base == nullptr) {
+      r = {base, bytes};
+      return;
+    }
+  }
+  munmap(base, bytes);
+}
+#endif
 
 namespace rows {
 int upperFirst(const void* p) { return std::toupper(*static_cast<const unsigned char*>(p)); }

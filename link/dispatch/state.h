@@ -130,6 +130,11 @@ struct ImageMemory {
 TOLM_HIDDEN TOLM_COLD int32_t* takeImageMemory(ImageMemory& memory, size_t elements);
 TOLM_HIDDEN TOLM_COLD void returnImageMemory(ImageMemory& memory);
 
+// Check builds (TOLM_GUARDED_IMAGES): room for elements 32-bit integers that
+// ends at an inaccessible page, and its release.
+TOLM_HIDDEN TOLM_COLD int32_t* takeGuardedImage(size_t elements);
+TOLM_HIDDEN TOLM_COLD void returnGuardedImage(int32_t* image, size_t elements);
+
 // Refuses a call for which no memory for the image of the integer array at
 // position could be had: the error line, and INFO (when not null) set to
 // -position as a 64-bit value.

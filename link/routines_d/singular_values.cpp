@@ -26,8 +26,9 @@ ROW(dgesvd, 14, noResult, last, scalars(p3, p4, p6, p9, p11, p13), query(p13, re
 ROW(dgesdd, 14, noResult, last, scalars(p2, p3, p5, p8, p10, p12),
     query(p12, real(p11), integer(p13, min(p2, p3) > 0)), convert(out(p13), 8 * min(p2, p3)))
 ROW(dgesvj, 14, noResult, last, scalars(p4, p5, p7, p9, p11, p13), query(p13, real(p12)))
+// IWORK: M+3*N elements; a call with M or N 0 writes its first three.
 ROW(dgejsv, 19, noResult, last, scalars(p7, p8, p10, p13, p15, p17),
-    query(p17, real(p16), integer(p18, p7 + 3 * p8 > 0)), convert(out(p18), p7 + 3 * p8))
+    query(p17, real(p16), integer(p18, p7 + 3 * p8 > 0)), convert(out(p18), max(p7 + 3 * p8, 3)))
 ROW(dgebrd, 11, noResult, last, scalars(p1, p2, p4, p10), query(p10, real(p9)))
 ROW(dorgbr, 10, noResult, last, scalars(p2, p3, p4, p6, p9), query(p9, real(p8)))
 ROW(dormbr, 14, noResult, last, scalars(p4, p5, p6, p8, p11, p13), query(p13, real(p12)))

@@ -34,8 +34,9 @@ ROW(sbdsdc, 14, noResult, last, scalars(p3, p7, p9),
 ROW(sgebrd, 11, noResult, last, scalars(p1, p2, p4, p10), query(p10, real(p9)))
 // IWORK holds M + 3*N elements, 8*min(M, N) in sgesdd: none to print when
 // that is 0 or less.
+// IWORK: M+3*N elements; a call with M or N 0 writes its first three.
 ROW(sgejsv, 19, noResult, last, scalars(p7, p8, p10, p13, p15, p17),
-    query(p17, real(p16), integer(p18, p7 + 3 * p8 > 0)), convert(out(p18), p7 + 3 * p8))
+    query(p17, real(p16), integer(p18, p7 + 3 * p8 > 0)), convert(out(p18), max(p7 + 3 * p8, 3)))
 ROW(sgesdd, 14, noResult, last, scalars(p2, p3, p5, p8, p10, p12), query(p12, real(p11), integer(p13, min(p2, p3) > 0)),
     convert(out(p13), 8 * min(p2, p3)))
 ROW(sgesvj, 14, noResult, last, scalars(p4, p5, p7, p9, p11, p13), query(p13, real(p12)))
