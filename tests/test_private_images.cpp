@@ -380,6 +380,22 @@ Outputs gelsdRejected(void* library) {
   return out;
 }
 
+// dlaed2 merging two eigenproblems of one row each: INDX, INDXC and INDXP
+// of N = 2 indices, and COLTYP, which after the N column types takes the 4
+// counts of the types.
+Outputs laed2(void* library) {
+  int64_t k = preset(97), n = 2, n1 = 1, ldq = 2, info = preset(99);
+  double d[2] = {0.1, 0.7}, q[4] = {1, 0, 0, 1}, rho = 0.5, z[2] = {0.3, 0.4}, dlamda[2], w[2], q2[2];
+  std::vector<int64_t> indxq = {1, 1};
+  auto indx = presetArray(2), indxc = presetArray(2), indxp = presetArray(2), coltyp = presetArray(4);
+  routine<void (*)(P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P)>(library, "dlaed2")(
+      &k, &n, &n1, d, q, &ldq, indxq.data(), &rho, z, dlamda, w, q2, indx.data(), indxc.data(), indxp.data(),
+      coltyp.data(), &info);
+  Outputs out = {info, k};
+  for (const auto* v : {&indxq, &indx, &indxc, &indxp, &coltyp}) out.insert(out.end(), v->begin(), v->end());
+  return out;
+}
+
 struct UntouchedCase {
   const char* name;
   const char* path;  // an environment variable set to 1, or null
@@ -423,7 +439,8 @@ INSTANTIATE_TEST_SUITE_P(
         UntouchedCase{"dstebzAllOfTwoBlocks", nullptr, [](void* l) { return stebz(l, 10, 1, 10); }},
         UntouchedCase{"dstebzNegativeN", nullptr, [](void* l) { return stebz(l, -1, 1, 1); }},
         UntouchedCase{"dsyevrNoRoomForIwork", nullptr, syevrRejected},
-        UntouchedCase{"dgelsdLdbTooSmall", nullptr, gelsdRejected}),
+        UntouchedCase{"dgelsdLdbTooSmall", nullptr, gelsdRejected},
+        UntouchedCase{"dlaed2ColumnTypeCounts", nullptr, laed2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

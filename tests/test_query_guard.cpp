@@ -643,6 +643,13 @@ std::vector<CallRow> rangeRows(const char* names, const char* base) {
   return rows;
 }
 
+// n real elements of one value, as a layout token: r[v,v,...].
+std::string reals(size_t n, const std::string& value) {
+  std::string token = "r[";
+  for (size_t i = 0; i < n; ++i) token += (i == 0 ? "" : ",") + value;
+  return token + "]";
+}
+
 const std::vector<CallRow>& callRows() {
   static const std::vector<CallRow> rows = [] {
     std::vector<CallRow> r = {
@@ -689,6 +696,29 @@ const std::vector<CallRow>& callRows() {
         {"sgetrf dgetrf cgetrf zgetrf", "tall", "6 4 d24 6 i4 o", Expect::infoZero},
         {"sgetrf dgetrf cgetrf zgetrf", "one", "1 1 d1 1 i1 o", Expect::infoZero},
         {"sgesv dgesv cgesv zgesv", "pivots", "5 2 d25 5 i5 d10 5 o", Expect::infoZero},
+        // Arrays whose routine uses more than their published size says:
+        // COLTYP also takes the 4 counts of the column types (N = 3, and
+        // N = 1 in ?laed1, whose IWORK holds COLTYP from IWORK(3)); IQ of
+        // ?bdsdc takes N*(3 + 3*MLVL) for MLVL levels (N = 52: two); GIVCOL
+        // and PERM of ?lasda take INT(log2(N/(SMLSIZ+1))) + 1 levels.
+        {"slaed1 dlaed1", "one", "1 r1 d1 1 i[1] x0.5 0 ~r5 i6 o", Expect::infoZero},
+        {"slasd2 dlasd2", "colTypes", "1 1 0 o r3 r3 x0.5 x0.5 d9 3 d9 3 r3 d9 3 d9 3 i3 i3 i3 i[1,1,1] i4 o",
+         Expect::infoZero},
+        // (A bidiagonal of ones: the merges deflate equal singular values
+        // with rotations, which fill GIVCOL.)
+        {"sbdsdc dbdsdc", "compactTwoLevels",
+         "'U' 'P' 52 " + reals(52, "1") + " " + reals(51, "1") + " d1 1 d1 1 d3588 k468 ~d312 ~i416 o", Expect::infoZero},
+        {"slasda dlasda", "twoLevels",
+         "1 25 60 0 " + reals(60, "1") + " " + reals(59, "1") +
+             " d1500 60 d1560 i60 r120 r240 r120 r240 i60 i240 60 i120 r240 r60 r60 ~r1036 ~i420 o",
+         Expect::infoZero},
+        // Index arrays of N elements that the routine fills.
+        {"slaed8 dlaed8", "indices", "0 o 4 4 r4 d16 4 i[1,2,1,2] x0.5 2 r4 r4 d16 4 r4 i4 o i8 r8 i4 i4 o",
+         Expect::infoZero},
+        {"claed8 zlaed8", "indices", "o 4 4 d16 4 r4 x0.5 2 r4 r4 d16 4 r4 i4 i4 i[1,2,1,2] i4 o i8 r8 o",
+         Expect::infoZero},
+        {"slasd7 dlasd7", "indices", "1 2 2 0 o r5 r5 r5 r5 r5 r5 r5 x0.5 x0.5 r5 i5 i5 i[1,2,1,1,2] i5 o i10 5 r10 5 rw rw o",
+         Expect::infoZero},
     };
     for (const CallRow& row : rangeRows(
              "ssyevr dsyevr", "'JOBZ' 'RANGE' 'U' 12 d144 12 BOUNDS x0 o r12 d144 12 ISUPPZ ~d400 400 ~i120 120 o"))

@@ -23,10 +23,15 @@ inline constexpr auto stevrSupportWritten =
 inline constexpr auto laswpPivots = convert(in(p6), p4 + (p5 - p4) * abs(p7), p7 != 0 && p1 > 0 && p5 >= p4);
 
 // IQ of ?bdsdc, used only for COMPQ P: a problem that fits one leaf of 25
-// writes IQ(1..N) when N > 1, a larger one its published
-// N*(3 + 3*INT(log2(N/26))).
+// writes IQ(1..N) when N > 1; a larger one uses N*(3 + 3*MLVL) elements,
+// MLVL = INT(log2(N/26)) + 1 levels (its published N*(3 + 3*INT(log2(N/26)))
+// is one level short of what the routine writes).
 inline constexpr auto bdsdcIq =
-    convert(out(p11), when(p3 <= 25, p3, 3 * p3 * (floorLog2(p3 / 26) + 1)), upper(p2) == 'P' && p3 > 1);
+    convert(out(p11), when(p3 <= 25, p3, 3 * p3 * (floorLog2(p3 / 26) + 2)), upper(p2) == 'P' && p3 > 1);
+
+// The nodes of ?lasdt's tree: 2**LVL - 1 for LVL = INT(log2(max(N,1)/(MSUB+1))) + 1,
+// at most max(N, 1), or 2*max(N, 1) with leaves of one (MSUB 0).
+inline constexpr auto lasdtNodes = when(p7 > 0, max(p1, 1), 2 * max(p1, 1));
 
 // IWORK of ?gelsd outside a query: 3*MN*NLVL + 11*MN elements, NLVL the
 // levels of the divide-and-conquer tree over MN = min(M, N) with leaves of 25.

@@ -52,7 +52,7 @@ ROW(chpgvx, 21, noResult, last, scalars(p1, p5, p10, p11, p16),
 // rejected argument leaves unset.
 ROW(cstegr, 20, noResult, last, scalars(p3, p8, p9, p14, p17, p19), query(lengths(p17, p19), real(p16), integer(p18)),
     convert(out(p15), 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && infoValue >= 0),
-    convert(out(p18), p19), queryConvert(out(p18), 1), clear(out(p11)))
+    convert(out(p18), max(p19, 1)), queryConvert(out(p18), 1), clear(out(p11)))
 ROW(cstein, 13, noResult, last, scalars(p1, p4, p9), convert(in(p6), p1), convert(in(p7), p1), convert(out(p12), p4))
 ROW(clarrv, 25, noResult, last, scalars(p1, p8, p9, p10, p21), convert(in(p7), p1), convert(in(p17), p1), convert(in(p18), p1),
     convert(out(p22), 2 * max(p8, 1)), convert(out(p24), 7 * p1))
@@ -89,6 +89,6 @@ ROW(ctgsen, 24, noResult, last, scalars(p1, p5, p7, p9, p13, p15, p21, p23),
     query(lengths(p21, p23), real(p20), integer(p22)), convert(in(p4), p5), queryConvert(in(p4), p5, p1 != 0),
     convert(out(p22), max(p23, 1)), queryConvert(out(p22), 1), clear(out(p16)))
 ROW(claed8, 21, noResult, last, scalars(p2, p3, p5, p8, p12),
-    convert(inOut(p16), p2), convert(out(p17), p2), convert(out(p19), 2 * p2), clear(out(p1)),
-    clear(out(p18)))
+    convert(out(p14), p2), convert(out(p15), p2), convert(inOut(p16), p2), convert(out(p17), p2), convert(out(p19), 2 * p2),
+    clear(out(p1)), clear(out(p18)))
 ROW(clar1v, 21, noResult, none, scalars(p1, p2, p3, p16), convert(out(p17), 2), clear(out(p13)), clear(inOut(p16)))

@@ -65,4 +65,4 @@ ROW(cstemr, 21, noResult, last, scalars(p3, p8, p9, p13, p14, p18, p20),
     query(lengths(p18, p20), real(p17), integer(p19)),
     convert(out(p15), 2 * max(min(max(p10, 0), p3), 1),
               upper(p1) == 'V' && p3 > 0 && p14 != -1 && infoValue >= 0),
-    convert(out(p19), p20), queryConvert(out(p19), 1), clear(out(p10)), clear(inOut(p16)))
+    convert(out(p19), max(p20, 1)), queryConvert(out(p19), 1), clear(out(p10)), clear(inOut(p16)))

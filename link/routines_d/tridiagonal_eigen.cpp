@@ -38,12 +38,12 @@ ROW(dlarrf, 18, noResult, last, scalars(p1, p5, p6))
 // does a query for the columns of Z (NZC = -1) in dstemr.
 ROW(dstegr, 20, noResult, last, scalars(p3, p8, p9, p14, p17, p19), query(lengths(p17, p19), real(p16), integer(p18)),
     convert(out(p15), 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && infoValue >= 0),
-    convert(out(p18), p19), queryConvert(out(p18), 1), clear(out(p11)))
+    convert(out(p18), max(p19, 1)), queryConvert(out(p18), 1), clear(out(p11)))
 ROW(dstemr, 21, noResult, last, scalars(p3, p8, p9, p13, p14, p18, p20),
     query(lengths(p18, p20), real(p17), integer(p19)),
     convert(out(p15), 2 * max(min(max(p10, 0), p3), 1),
               upper(p1) == 'V' && p3 > 0 && p14 != -1 && infoValue >= 0),
-    convert(out(p19), p20), queryConvert(out(p19), 1), clear(out(p10)), clear(inOut(p16)))
+    convert(out(p19), max(p20, 1)), queryConvert(out(p19), 1), clear(out(p10)), clear(inOut(p16)))
 ROW(dstedc, 11, noResult, last, scalars(p2, p6, p8, p10),
     query(lengths(p8, p10), real(p7), integer(p9)), convert(out(p9), max(p10, 1)), queryConvert(out(p9), 1))
 ROW(dstebz, 18, noResult, last, scalars(p3, p6, p7), convert(out(p14), p3), convert(out(p15), p3), clear(out(p11)), clear(out(p12)))
@@ -66,15 +66,22 @@ ROW(dlaebz, 20, noResult, last, scalars(p1, p2, p3, p4, p5, p6),
     convert(inOut(p13), p5, p1 == 3), convert(inOut(p17), 2 * p4), convert(out(p19), p4), clear(out(p16)))
 ROW(dlagtf, 9, noResult, last, scalars(p1), convert(out(p8), p1))
 ROW(dlagts, 10, noResult, last, scalars(p1, p2), convert(in(p7), p2))
-ROW(dlaed1, 10, noResult, last, scalars(p1, p4, p7), convert(inOut(p5), p1), convert(out(p9), 4 * p1))
-ROW(dlaed2, 17, noResult, last, scalars(p2, p3, p6), convert(inOut(p7), p2), convert(out(p14), p2), convert(out(p16), p2), clear(out(p1)))
+// IWORK: 4*N elements; with N = 1 its COLTYP part, from IWORK(3), takes
+// the 4 type counts, up to IWORK(6).
+ROW(dlaed1, 10, noResult, last, scalars(p1, p4, p7), convert(inOut(p5), p1), convert(out(p9), when(p1 > 0, max(4 * p1, 2 * p1 + 4), 0)))
+// INDX, INDXC and INDXP hold N indices (the routine also reads INDX(N+1),
+// which it does not use); COLTYP N column types, and after them the 4
+// counts of the types, written whatever N is.
+ROW(dlaed2, 17, noResult, last, scalars(p2, p3, p6), convert(inOut(p7), p2), convert(out(p13), when(p2 > 0, p2 + 1, 0)),
+    convert(out(p14), p2), convert(out(p15), p2), convert(out(p16), when(p2 > 0, max(p2, 4), 0)), clear(out(p1)))
 ROW(dlaed3, 14, noResult, last, scalars(p1, p2, p3, p6), convert(in(p10), p2), convert(in(p11), 4))
 ROW(dlaed7, 22, noResult, last, scalars(p1, p2, p3, p4, p5, p6, p9, p12),
     convert(inOut(p10), p2), convert(inOut(p14), p2 + 2), convert(inOut(p15), p2 * floorLog2(p2)),
     convert(inOut(p16), p2 * floorLog2(p2)), convert(inOut(p17), p2 * floorLog2(p2)), convert(inOut(p18), 2 * p2 * floorLog2(p2)),
     convert(out(p21), 4 * p2))
 ROW(dlaed8, 22, noResult, last, scalars(p1, p3, p4, p7, p10, p14),
-    convert(inOut(p8), p3), convert(out(p16), p3), convert(out(p18), 2 * p3), clear(out(p2)), clear(out(p17)))
+    convert(inOut(p8), p3), convert(out(p16), p3), convert(out(p18), 2 * p3), convert(out(p20), p3), convert(out(p21), p3),
+    clear(out(p2)), clear(out(p17)))
 ROW(dlaeda, 14, noResult, last, scalars(p1, p2, p3, p4),
     convert(in(p5), p1 * floorLog2(p1)), convert(in(p6), p1 * floorLog2(p1)),
     convert(in(p7), p1 * floorLog2(p1)), convert(in(p8), 2 * p1 * floorLog2(p1)), convert(in(p11), p1 + 2))

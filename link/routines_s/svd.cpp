@@ -12,7 +12,6 @@ namespace {
 // Tree levels by which GIVCOL and PERM are sized: floor(log2(N / SMLSIZ)) for
 // slasda, floor(log2(N / (SMLSIZ + 1))) + 1 for slalsa; none for a SMLSIZ or
 // an N the routines reject.
-constexpr auto sdaLevels = when(p2 > 0 && p3 >= 0, floorLog2(p3 / p2), 0);
 constexpr auto lsaLevels = when(p2 + 1 > 0 && p3 >= 0, floorLog2(p3 / (p2 + 1)) + 1, 0);
 }  // namespace
 
@@ -53,8 +52,8 @@ ROW(slasd1, 14, noResult, last, scalars(p1, p2, p3, p8, p10), convert(inOut(p11)
 // IDXP and IDX hold NL + NR + 1 elements: nothing to clear when that is 0
 // or less.
 ROW(slasd2, 23, noResult, last, scalars(p1, p2, p3, p10, p12, p15, p17),
-    convert(out(p20), p1 + p2 + 1), convert(inOut(p21), p1 + p2 + 1), convert(out(p22), p1 + p2 + 1),
-    clear(out(p4)), clear(out(p18), p1 + p2 + 1 > 0), clear(out(p19), p1 + p2 + 1 > 0))
+    convert(out(p18), p1 + p2 + 1), convert(out(p19), p1 + p2 + 1), convert(out(p20), p1 + p2 + 1),
+    convert(inOut(p21), p1 + p2 + 1), convert(out(p22), max(p1 + p2 + 1, 4)), clear(out(p4)))
 ROW(slasd3, 20, noResult, last, scalars(p1, p2, p3, p4, p7, p10, p12, p14, p16),
     convert(in(p17), p1 + p2 + 1), convert(in(p18), 4))
 ROW(slasd6, 26, noResult, last, scalars(p1, p2, p3, p4, p14, p16),
@@ -62,11 +61,14 @@ ROW(slasd6, 26, noResult, last, scalars(p1, p2, p3, p4, p14, p16),
     convert(out(p13), 2 * p14, p1 != 0), clear(out(p12), p1 != 0), clear(out(p21)))
 ROW(slasd7, 27, noResult, last, scalars(p1, p2, p3, p4, p22, p24),
     convert(inOut(p18), p2 + p3 + 1), convert(out(p19), p2 + p3 + 1, p1 != 0),
-    convert(out(p21), 2 * p22, p1 != 0), clear(out(p5)), clear(out(p16), p2 + p3 + 1 > 0), clear(out(p17), p2 + p3 + 1 > 0),
+    convert(out(p21), 2 * p22, p1 != 0), convert(out(p16), p2 + p3 + 1), convert(out(p17), p2 + p3 + 1), clear(out(p5)),
     clear(out(p20), p1 != 0))
 // The published 24 arguments, D and E at p5 and p6; GIVPTR and PERM are used
 // only when ICOMPQ is not 0.
 ROW(slasda, 24, noResult, last, scalars(p1, p2, p3, p4, p8, p17),
     convert(out(p10), when(p1 != 0, p3, 1)), convert(out(p15), p3, p1 != 0),
-    convert(out(p16), 2 * p17 * sdaLevels, p1 != 0), convert(out(p18), p17 * sdaLevels, p1 != 0), convert(out(p23), 7 * p3))
-ROW(slasdt, 7, noResult, none, scalars(p1, p7), convert(out(p4), p1), convert(out(p5), p1), convert(out(p6), p1), clear(out(p2)), clear(out(p3)))
+    convert(out(p16), 2 * p17 * lsaLevels, p1 != 0 && p2 > 0), convert(out(p18), p17 * lsaLevels, p1 != 0 && p2 > 0),
+    convert(out(p23), 7 * p3))
+// The tree of max(N, 1) leaves; with MSUB 0 its nodes outnumber N.
+ROW(slasdt, 7, noResult, none, scalars(p1, p7), convert(out(p4), lasdtNodes), convert(out(p5), lasdtNodes),
+    convert(out(p6), lasdtNodes), clear(out(p2)), clear(out(p3)))

@@ -44,17 +44,21 @@ ROW(slarrf, 18, noResult, last, scalars(p1, p5, p6))
 // NVAL is used only by IJOB 3.
 ROW(slaebz, 20, noResult, last, scalars(p1, p2, p3, p4, p5, p6),
     convert(inOut(p13), p5, p1 == 3), convert(inOut(p17), 2 * p4), convert(out(p19), p4), clear(out(p16)))
-ROW(slaed1, 10, noResult, last, scalars(p1, p4, p7), convert(inOut(p5), p1), convert(out(p9), 4 * p1))
-// INDX and INDXP hold N elements: nothing to clear when N is 0 or less.
-ROW(slaed2, 17, noResult, last, scalars(p2, p3, p6), convert(inOut(p7), p2), convert(out(p14), p2), convert(out(p16), p2), clear(out(p1)),
-    clear(out(p13), p2 > 0), clear(out(p15), p2 > 0))
+// IWORK: 4*N elements; with N = 1 its COLTYP part, from IWORK(3), takes
+// the 4 type counts, up to IWORK(6).
+ROW(slaed1, 10, noResult, last, scalars(p1, p4, p7), convert(inOut(p5), p1), convert(out(p9), when(p1 > 0, max(4 * p1, 2 * p1 + 4), 0)))
+// INDX, INDXC and INDXP hold N indices (the routine also reads INDX(N+1),
+// which it does not use); COLTYP N column types, and after them the 4
+// counts of the types, written whatever N is.
+ROW(slaed2, 17, noResult, last, scalars(p2, p3, p6), convert(inOut(p7), p2), convert(out(p13), when(p2 > 0, p2 + 1, 0)),
+    convert(out(p14), p2), convert(out(p15), p2), convert(out(p16), when(p2 > 0, max(p2, 4), 0)), clear(out(p1)))
 ROW(slaed3, 14, noResult, last, scalars(p1, p2, p3, p6), convert(in(p10), p2), convert(in(p11), 4))
 ROW(slaed7, 22, noResult, last, scalars(p1, p2, p3, p4, p5, p6, p9, p12),
     convert(inOut(p10), p2), convert(inOut(p14), p2 + 2), convert(inOut(p15), ed7Tree),
     convert(inOut(p16), ed7Tree), convert(inOut(p17), ed7Tree), convert(inOut(p18), 2 * ed7Tree), convert(out(p21), 4 * p2))
 ROW(slaed8, 22, noResult, last, scalars(p1, p3, p4, p7, p10, p14),
-    convert(inOut(p8), p3), convert(out(p16), p3), convert(out(p18), 2 * p3), clear(out(p2)), clear(out(p17)),
-    clear(out(p20), p3 > 0), clear(out(p21), p3 > 0))
+    convert(inOut(p8), p3), convert(out(p16), p3), convert(out(p18), 2 * p3), convert(out(p20), p3), convert(out(p21), p3),
+    clear(out(p2)), clear(out(p17)))
 ROW(slaeda, 14, noResult, last, scalars(p1, p2, p3, p4),
     convert(in(p5), edaTree), convert(in(p6), edaTree), convert(in(p7), edaTree),
     convert(in(p8), 2 * edaTree), convert(in(p11), p1 + 2))
@@ -84,11 +88,11 @@ ROW(sstedc, 11, noResult, last, scalars(p2, p6, p8, p10),
 // IWORK(1) carries the LIWORK a query reports, so it is converted even then.
 ROW(sstegr, 20, noResult, last, scalars(p3, p8, p9, p14, p17, p19), query(lengths(p17, p19), real(p16), integer(p18)),
     convert(out(p15), 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && infoValue >= 0),
-    convert(out(p18), p19), queryConvert(out(p18), 1), clear(out(p11)))
+    convert(out(p18), max(p19, 1)), queryConvert(out(p18), 1), clear(out(p11)))
 ROW(sstein, 13, noResult, last, scalars(p1, p4, p9), convert(in(p6), p1), convert(in(p7), p1), convert(out(p12), p4))
 // As sstegr; NZC = -1 asks only for the columns of Z and also leaves M unset.
 ROW(sstemr, 21, noResult, last, scalars(p3, p8, p9, p13, p14, p18, p20),
     query(lengths(p18, p20), real(p17), integer(p19)),
     convert(out(p15), 2 * max(min(max(p10, 0), p3), 1),
               upper(p1) == 'V' && p3 > 0 && p14 != -1 && infoValue >= 0),
-    convert(out(p19), p20), queryConvert(out(p19), 1), clear(out(p10)), clear(inOut(p16)))
+    convert(out(p19), max(p20, 1)), queryConvert(out(p19), 1), clear(out(p10)), clear(inOut(p16)))

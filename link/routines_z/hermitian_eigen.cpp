@@ -82,7 +82,8 @@ ROW(zlaed7, 22, noResult, last, scalars(p1, p2, p3, p4, p5, p6, p9),
     convert(inOut(p11), p1), convert(inOut(p13), p1 + 2), convert(inOut(p14), laed7Tree),
     convert(inOut(p15), laed7Tree), convert(inOut(p16), laed7Tree), convert(inOut(p17), 2 * laed7Tree), convert(out(p21), 4 * p1))
 ROW(zlaed8, 21, noResult, last, scalars(p2, p3, p5, p8, p12),
-    convert(inOut(p16), p2), convert(out(p17), p2), convert(out(p19), 2 * p2), clear(out(p1)), clear(out(p18)))
+    convert(out(p14), p2), convert(out(p15), p2), convert(inOut(p16), p2), convert(out(p17), p2), convert(out(p19), 2 * p2),
+    clear(out(p1)), clear(out(p18)))
 ROW(zlar1v, 21, noResult, none, scalars(p1, p2, p3, p16), convert(out(p17), 2), clear(out(p13)), clear(inOut(p16)))
 ROW(zlarrv, 25, noResult, last, scalars(p1, p8, p9, p10, p21),
     convert(in(p7), p1), convert(in(p17), p1), convert(in(p18), p1), convert(out(p22), 2 * max(p8, 1)),
@@ -93,11 +94,11 @@ ROW(zstedc, 13, noResult, last, scalars(p2, p6, p8, p10, p12),
 // ISUPPZ as for zheevr; the routine touches it only for JOBZ = 'V' and N > 0.
 ROW(zstegr, 20, noResult, last, scalars(p3, p8, p9, p14, p17, p19), query(lengths(p17, p19), real(p16), integer(p18)),
     convert(out(p15), 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && infoValue >= 0),
-    convert(out(p18), p19), queryConvert(out(p18), 1), clear(out(p11)))
+    convert(out(p18), max(p19, 1)), queryConvert(out(p18), 1), clear(out(p11)))
 ROW(zstein, 13, noResult, last, scalars(p1, p4, p9), convert(in(p6), p1), convert(in(p7), p1), convert(out(p12), p4))
 // ISUPPZ as for zstegr; a count query (NZC = -1) leaves M unset as well.
 ROW(zstemr, 21, noResult, last, scalars(p3, p8, p9, p13, p14, p18, p20),
     query(lengths(p18, p20), real(p17), integer(p19)),
     convert(out(p15), 2 * max(min(max(p10, 0), p3), 1),
               upper(p1) == 'V' && p3 > 0 && p14 != -1 && infoValue >= 0),
-    convert(out(p19), p20), queryConvert(out(p19), 1), clear(out(p10)), clear(inOut(p16)))
+    convert(out(p19), max(p20, 1)), queryConvert(out(p19), 1), clear(out(p10)), clear(inOut(p16)))
