@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <cstring>
@@ -396,6 +398,89 @@ Outputs laed2(void* library) {
   return out;
 }
 
+// The divide and conquer of the symmetric tridiagonal eigenproblem (the
+// eigenvalues only), driven from here as the reference's own driver does,
+// through the given library: leaves of at most 25 rows solved by dsteqr,
+// then merged level by level by dlaed7, whose tree arrays (QPTR, PRMPTR,
+// PERM, GIVPTR, GIVCOL) are indexed by node and by the pointers stored in
+// them; before each merge, dlaeda on its own, which reads the tree. The
+// eigenvalues and dlaeda's vectors, bit for bit, and the whole integer
+// workspace.
+Outputs divideAndConquer(void* library) {
+  int64_t n = 1600;
+  const int64_t smlsiz = 25;
+  std::vector<double> d(n), e(n);
+  for (int64_t i = 0; i < n; ++i) {
+    d[i] = 2.0 + std::sin(static_cast<double>(i));
+    e[i] = 0.5 + 0.25 * std::cos(static_cast<double>(3 * i));
+  }
+  int64_t lgn = 0;
+  while ((int64_t{1} << lgn) < n) ++lgn;
+  std::vector<int64_t> iwork(static_cast<size_t>(6 + 6 * n + 5 * n * lgn), 0);
+  std::vector<double> work(static_cast<size_t>(1 + 3 * n + 2 * n * lgn + 3 * n * n)), qstore(n * n);
+  auto iw = [&](int64_t k) -> int64_t& { return iwork[static_cast<size_t>(k - 1)]; };
+  auto steqr = routine<void (*)(P, P, P, P, P, P, P, P)>(library, "dsteqr");
+  auto laed7 = routine<void (*)(P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P)>(library, "dlaed7");
+  auto laeda = routine<void (*)(P, P, P, P, P, P, P, P, P, P, P, P, P, P)>(library, "dlaeda");
+  Outputs zs;
+  iw(1) = n;
+  int64_t subpbs = 1, tlvls = 0;
+  while (iw(subpbs) > smlsiz) {
+    for (int64_t j = subpbs; j >= 1; --j) {
+      iw(2 * j) = (iw(j) + 1) / 2;
+      iw(2 * j - 1) = iw(j) / 2;
+    }
+    ++tlvls;
+    subpbs *= 2;
+  }
+  for (int64_t j = 2; j <= subpbs; ++j) iw(j) += iw(j - 1);
+  for (int64_t i = 1; i <= subpbs - 1; ++i) {
+    int64_t submat = iw(i) + 1;
+    d[submat - 2] -= std::abs(e[submat - 2]);
+    d[submat - 1] -= std::abs(e[submat - 2]);
+  }
+  const int64_t indxq = 4 * n + 3, iprmpt = indxq + n + 1, iperm = iprmpt + n * lgn, iqptr = iperm + n * lgn,
+                igivpt = iqptr + n + 2, igivcl = igivpt + n * lgn, igivnm = 1, iq = igivnm + 2 * n * lgn,
+                iwrem = iq + n * n + 1;
+  for (int64_t i = 0; i <= subpbs; ++i) iw(iprmpt + i) = iw(igivpt + i) = 1;
+  iw(iqptr) = 1;
+  int64_t info = 0, zero = 0, one = 1, curr = 0;
+  for (int64_t i = 0; i <= subpbs - 1; ++i) {
+    int64_t submat = i == 0 ? 1 : iw(i) + 1, matsiz = i == 0 ? iw(1) : iw(i + 1) - iw(i);
+    steqr(const_cast<char*>("I"), &matsiz, &d[submat - 1], &e[submat - 1], &work[iq - 2 + iw(iqptr + curr)], &matsiz,
+          work.data(), &info);
+    if (info != 0) return {info};
+    iw(iqptr + curr + 1) = iw(iqptr + curr) + matsiz * matsiz;
+    ++curr;
+    for (int64_t j = submat, k = 1; j <= iw(i + 1); ++j, ++k) iw(indxq + j) = k;
+  }
+  for (int64_t curlvl = 1; subpbs > 1; ++curlvl, subpbs /= 2) {
+    int64_t curprb = 0;
+    for (int64_t i = 0; i <= subpbs - 2; i += 2) {
+      int64_t submat = i == 0 ? 1 : iw(i) + 1, matsiz = i == 0 ? iw(2) : iw(i + 2) - iw(i);
+      int64_t msd2 = i == 0 ? iw(1) : matsiz / 2;
+      if (i != 0) ++curprb;
+      // dlaeda on its own first: the vector that dlaed7 forms from the
+      // levels below, read from the same tree.
+      std::vector<double> z(static_cast<size_t>(matsiz)), ztemp(static_cast<size_t>(matsiz));
+      laeda(&matsiz, &tlvls, &curlvl, &curprb, &iw(iprmpt), &iw(iperm), &iw(igivpt), &iw(igivcl), &work[igivnm - 1],
+            &work[iq - 1], &iw(iqptr), z.data(), ztemp.data(), &info);
+      if (info != 0) return {info};
+      for (double v : z) zs.push_back(static_cast<int64_t>(std::bit_cast<uint64_t>(v)));
+      laed7(&zero, &matsiz, &one, &tlvls, &curlvl, &curprb, &d[submat - 1], &qstore[submat - 1], &n,
+            &iw(indxq + submat), &e[submat + msd2 - 2], &msd2, &work[iq - 1], &iw(iqptr), &iw(iprmpt), &iw(iperm),
+            &iw(igivpt), &iw(igivcl), &work[igivnm - 1], &work[iwrem - 1], &iw(subpbs + 1), &info);
+      if (info != 0) return {info};
+      iw(i / 2 + 1) = iw(i + 2);
+    }
+  }
+  Outputs out = {info};
+  for (double v : d) out.push_back(static_cast<int64_t>(std::bit_cast<uint64_t>(v)));
+  out.insert(out.end(), iwork.begin(), iwork.end());
+  out.insert(out.end(), zs.begin(), zs.end());
+  return out;
+}
+
 struct UntouchedCase {
   const char* name;
   const char* path;  // an environment variable set to 1, or null
@@ -440,7 +525,8 @@ INSTANTIATE_TEST_SUITE_P(
         UntouchedCase{"dstebzNegativeN", nullptr, [](void* l) { return stebz(l, -1, 1, 1); }},
         UntouchedCase{"dsyevrNoRoomForIwork", nullptr, syevrRejected},
         UntouchedCase{"dgelsdLdbTooSmall", nullptr, gelsdRejected},
-        UntouchedCase{"dlaed2ColumnTypeCounts", nullptr, laed2}),
+        UntouchedCase{"dlaed2ColumnTypeCounts", nullptr, laed2},
+        UntouchedCase{"dlaed7ThroughAMergeTree", nullptr, divideAndConquer}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -54,7 +54,8 @@
 // at their largest.
 //
 // Lengths are expressions over pK (the 32-bit value argument K points to),
-// integer constants, + - * / min max abs floorLog2 and when(cond, a, b). The
+// integer constants, + - * / min max abs floorLog2 pow2, when(cond, a, b),
+// and element(pK, i), element i of integer array K. The
 // arithmetic is exact: a step whose result leaves the 32-bit range, a product
 // of two negative numbers (two invalid dimensions), or a division by zero
 // makes the whole length 0, and a length of 0 or less converts nothing.
@@ -230,6 +231,51 @@ struct FloorLog2 : ExprTag {
 template <Expr E>
 constexpr auto floorLog2(E e) {
   return FloorLog2<E>(e);
+}
+
+template <class E>
+struct Pow2 : ExprTag {
+  static constexpr int maxPosition = E::maxPosition;
+  static constexpr uint64_t reads = E::reads;
+  E e;
+  constexpr explicit Pow2(E x) : e(x) {}
+  int32_t operator()(const Ctx& c) const {
+    int32_t v = e(c);
+    if (v < 0 || v > 30) {
+      c.fault = true;
+      return 0;
+    }
+    return int32_t{1} << v;
+  }
+};
+// 2 to the power e, for 0 <= e <= 30.
+template <Expr E>
+constexpr auto pow2(E e) {
+  return Pow2<E>(e);
+}
+
+// Element i (from 1) of the integer array argument K, as the 64-bit caller
+// passed it: its lower half. For arrays whose use a routine takes from
+// their contents; read only where the routine itself reads it.
+template <int K, class I>
+struct Element : ExprTag {
+  static constexpr int maxPosition = maxOf(K, I::maxPosition);
+  static constexpr uint64_t reads = I::reads;  // an array, not a scalar
+  I index;
+  constexpr explicit Element(I i) : index(i) {}
+  int32_t operator()(const Ctx& c) const {
+    int32_t i = index(c);
+    if (c.fault || i < 1) {
+      c.fault = true;
+      return 0;
+    }
+    return load32(static_cast<const unsigned char*>(c.args[K - 1]) + 8 * (static_cast<size_t>(i) - 1));
+  }
+};
+template <int K, ExprLike I>
+constexpr auto element(Arg<K>, I index) {
+  auto i = lift(index);
+  return Element<K, decltype(i)>(i);
 }
 
 template <class C, class A, class B>

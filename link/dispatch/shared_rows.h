@@ -33,6 +33,27 @@ inline constexpr auto bdsdcIq =
 // at most max(N, 1), or 2*max(N, 1) with leaves of one (MSUB 0).
 inline constexpr auto lasdtNodes = when(p7 > 0, max(p1, 1), 2 * max(p1, 1));
 
+// The merge tree of ?laed0's divide and conquer, whose node CURR ?laed7
+// merges (TLVLS p4, CURLVL p5, CURPBM p6 in all four precisions): the
+// tree's arrays QPTR, PRMPTR and GIVPTR are indexed by node, up to CURR+1;
+// PERM and GIVCOL's columns by the pointers stored for the node, up to
+// PRMPTR(CURR)+N-1 and GIVPTR(CURR)+N-1 (the pointers grow node by node, so
+// what the levels below wrote, which ?laeda reads first, lies before them;
+// a tree of one level needs no pointer).
+inline constexpr auto laed7Node = 1 + 2 * pow2(p4) - pow2(p4 - p5 + 1) + p6;
+inline constexpr auto laed7Tree = p5 >= 1 && p5 <= p4 && p6 >= 0;
+template <int N, int K>
+constexpr auto laed7Entries(Arg<N> n, Arg<K> pointers) {
+  return when(p4 <= 1, n, max(n, element(pointers, laed7Node) + n - 1));
+}
+
+// ?laeda (N p1, TLVLS p2, CURLVL p3, CURPBM p4) reads the nodes of the
+// levels below CURLVL up to CURR+2 of the level just below, and PERM and
+// GIVCOL up to the pointers stored there; QPTR also at node 2*CURPBM+1 to
+// 2*CURPBM+3 of the leaves.
+inline constexpr auto laedaTree = p1 > 0 && p3 >= 1 && p3 <= p2 && p4 >= 0;
+inline constexpr auto laedaTop = 3 + 2 * pow2(p2) - pow2(p2 - p3 + 2) + 2 * p4;
+
 // IWORK of ?gelsd outside a query: 3*MN*NLVL + 11*MN elements, NLVL the
 // levels of the divide-and-conquer tree over MN = min(M, N) with leaves of 25.
 inline constexpr auto gelsdMn = min(p1, p2);

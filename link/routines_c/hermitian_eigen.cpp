@@ -11,8 +11,9 @@
 TOLM_PRECISION(float)
 
 namespace {
-// claed7: N times the depth of the merge tree.
-constexpr auto treeEntries = p1 * floorLog2(p1);
+// What ?laed7 accepts (N p1, CUTPNT p2, QSIZ p3, LDQ p9) for a node of the
+// merge tree: only then are the tree's arrays used.
+constexpr auto ed7Accepted = laed7Tree && p1 > 0 && p2 >= 1 && p2 <= p1 && p3 >= p1 && p9 >= max(p1, 1);
 }  // namespace
 
 ROW(chbev, 12, noResult, last, scalars(p3, p4, p6, p9))
@@ -53,9 +54,9 @@ ROW(chpevd, 14, noResult, last, scalars(p3, p7, p9, p11, p13),
 ROW(chpevx, 19, noResult, last, scalars(p4, p8, p9, p14),
     convert(out(p17), 5 * p4), convert(out(p18), p4, upper(p1) == 'V'), clear(out(p11)))
 ROW(claed7, 22, noResult, last, scalars(p1, p2, p3, p4, p5, p6, p9),
-    convert(inOut(p11), p1), convert(inOut(p13), p1 + 2), convert(inOut(p14), treeEntries),
-    convert(inOut(p15), treeEntries), convert(inOut(p16), treeEntries), convert(inOut(p17), 2 * treeEntries),
-    convert(out(p21), 4 * p1))
+    convert(inOut(p11), p1), convert(inOut(p13), laed7Node + 1, ed7Accepted), convert(inOut(p14), laed7Node + 1, ed7Accepted),
+    convert(inOut(p15), laed7Entries(p1, p14), ed7Accepted), convert(inOut(p16), laed7Node + 1, ed7Accepted),
+    convert(inOut(p17), 2 * laed7Entries(p1, p16), ed7Accepted), convert(out(p21), 4 * p1))
 ROW(cstedc, 13, noResult, last, scalars(p2, p6, p8, p10, p12),
     query(lengths(p8, p10, p12), real(p7), real(p9), integer(p11)),
     convert(out(p11), max(p12, 1)), queryConvert(out(p11), 1))

@@ -2,11 +2,19 @@
 // bisection and inverse iteration, relatively robust representations, divide
 // and conquer, dqds, sorting and the 2-by-2 problem.
 #include "link/dispatch/rows.h"
+#include "link/dispatch/shared_rows.h"
 
 // Rows are laid out as tables.
 // clang-format off
 
 TOLM_PRECISION(double)
+
+namespace {
+// What ?laed7 accepts (ICOMPQ p1, N p2, QSIZ p3, LDQ p9, CUTPNT p12) for a
+// node of the merge tree: only then are the tree's arrays used.
+constexpr auto ed7Accepted = laed7Tree && (p1 == 0 || p1 == 1) && p2 > 0 && (p1 == 0 || p3 >= p2) &&
+                             p9 >= max(p2, 1) && p12 >= 1 && p12 <= p2;
+}  // namespace
 
 ROW(dlae2, 5, noResult, none)
 ROW(dlaed5, 6, noResult, none, scalars(p1))
@@ -76,15 +84,17 @@ ROW(dlaed2, 17, noResult, last, scalars(p2, p3, p6), convert(inOut(p7), p2), con
     convert(out(p14), p2), convert(out(p15), p2), convert(out(p16), when(p2 > 0, max(p2, 4), 0)), clear(out(p1)))
 ROW(dlaed3, 14, noResult, last, scalars(p1, p2, p3, p6), convert(in(p10), p2), convert(in(p11), 4))
 ROW(dlaed7, 22, noResult, last, scalars(p1, p2, p3, p4, p5, p6, p9, p12),
-    convert(inOut(p10), p2), convert(inOut(p14), p2 + 2), convert(inOut(p15), p2 * floorLog2(p2)),
-    convert(inOut(p16), p2 * floorLog2(p2)), convert(inOut(p17), p2 * floorLog2(p2)), convert(inOut(p18), 2 * p2 * floorLog2(p2)),
-    convert(out(p21), 4 * p2))
+    convert(inOut(p10), p2), convert(inOut(p14), laed7Node + 1, ed7Accepted), convert(inOut(p15), laed7Node + 1, ed7Accepted),
+    convert(inOut(p16), laed7Entries(p2, p15), ed7Accepted), convert(inOut(p17), laed7Node + 1, ed7Accepted),
+    convert(inOut(p18), 2 * laed7Entries(p2, p17), ed7Accepted), convert(out(p21), 4 * p2))
 ROW(dlaed8, 22, noResult, last, scalars(p1, p3, p4, p7, p10, p14),
     convert(inOut(p8), p3), convert(out(p16), p3), convert(out(p18), 2 * p3), convert(out(p20), p3), convert(out(p21), p3),
     clear(out(p2)), clear(out(p17)))
 ROW(dlaeda, 14, noResult, last, scalars(p1, p2, p3, p4),
-    convert(in(p5), p1 * floorLog2(p1)), convert(in(p6), p1 * floorLog2(p1)),
-    convert(in(p7), p1 * floorLog2(p1)), convert(in(p8), 2 * p1 * floorLog2(p1)), convert(in(p11), p1 + 2))
+    convert(in(p5), when(p3 >= 2, laedaTop, 0), laedaTree), convert(in(p6), when(p3 >= 2, element(p5, laedaTop) - 1, 0), laedaTree),
+    convert(in(p7), when(p3 >= 2, laedaTop, 0), laedaTree),
+    convert(in(p8), when(p3 >= 2, 2 * (element(p7, laedaTop) - 1), 0), laedaTree),
+    convert(in(p11), when(p3 >= 2, laedaTop, 2 * p4 + 3), laedaTree))
 ROW(dlamrg, 6, noResult, none, scalars(p1, p2, p4, p5), convert(out(p6), p1 + p2))
 ROW(dlasq3, 20, noResult, none, scalars(p1, p2), clear(inOut(p4)), clear(inOut(p9)), clear(inOut(p10)), clear(inOut(p11)), clear(inOut(p13)))
 ROW(dlasq4, 14, noResult, none, scalars(p1, p2, p4, p5), clear(out(p13)))

@@ -1,6 +1,7 @@
 // Single-precision real symmetric tridiagonal eigensolvers and their kernels:
 // divide and conquer, bisection, relatively robust representations and dqds.
 #include "link/dispatch/rows.h"
+#include "link/dispatch/shared_rows.h"
 
 // Rows are laid out as tables.
 // clang-format off
@@ -8,10 +9,10 @@
 TOLM_PRECISION(float)
 
 namespace {
-// N lg N elements of the merge-tree arrays of slaeda (N is p1) and slaed7
-// (N is p2); none for an N the routines reject.
-constexpr auto edaTree = when(p1 > 0, p1 * floorLog2(p1), 0);
-constexpr auto ed7Tree = when(p2 > 0, p2 * floorLog2(p2), 0);
+// What ?laed7 accepts (ICOMPQ p1, N p2, QSIZ p3, LDQ p9, CUTPNT p12) for a
+// node of the merge tree: only then are the tree's arrays used.
+constexpr auto ed7Accepted = laed7Tree && (p1 == 0 || p1 == 1) && p2 > 0 && (p1 == 0 || p3 >= p2) &&
+                             p9 >= max(p2, 1) && p12 >= 1 && p12 <= p2;
 }  // namespace
 
 ROW(slae2, 5, noResult, none)
@@ -54,14 +55,17 @@ ROW(slaed2, 17, noResult, last, scalars(p2, p3, p6), convert(inOut(p7), p2), con
     convert(out(p14), p2), convert(out(p15), p2), convert(out(p16), when(p2 > 0, max(p2, 4), 0)), clear(out(p1)))
 ROW(slaed3, 14, noResult, last, scalars(p1, p2, p3, p6), convert(in(p10), p2), convert(in(p11), 4))
 ROW(slaed7, 22, noResult, last, scalars(p1, p2, p3, p4, p5, p6, p9, p12),
-    convert(inOut(p10), p2), convert(inOut(p14), p2 + 2), convert(inOut(p15), ed7Tree),
-    convert(inOut(p16), ed7Tree), convert(inOut(p17), ed7Tree), convert(inOut(p18), 2 * ed7Tree), convert(out(p21), 4 * p2))
+    convert(inOut(p10), p2), convert(inOut(p14), laed7Node + 1, ed7Accepted), convert(inOut(p15), laed7Node + 1, ed7Accepted),
+    convert(inOut(p16), laed7Entries(p2, p15), ed7Accepted), convert(inOut(p17), laed7Node + 1, ed7Accepted),
+    convert(inOut(p18), 2 * laed7Entries(p2, p17), ed7Accepted), convert(out(p21), 4 * p2))
 ROW(slaed8, 22, noResult, last, scalars(p1, p3, p4, p7, p10, p14),
     convert(inOut(p8), p3), convert(out(p16), p3), convert(out(p18), 2 * p3), convert(out(p20), p3), convert(out(p21), p3),
     clear(out(p2)), clear(out(p17)))
 ROW(slaeda, 14, noResult, last, scalars(p1, p2, p3, p4),
-    convert(in(p5), edaTree), convert(in(p6), edaTree), convert(in(p7), edaTree),
-    convert(in(p8), 2 * edaTree), convert(in(p11), p1 + 2))
+    convert(in(p5), when(p3 >= 2, laedaTop, 0), laedaTree), convert(in(p6), when(p3 >= 2, element(p5, laedaTop) - 1, 0), laedaTree),
+    convert(in(p7), when(p3 >= 2, laedaTop, 0), laedaTree),
+    convert(in(p8), when(p3 >= 2, 2 * (element(p7, laedaTop) - 1), 0), laedaTree),
+    convert(in(p11), when(p3 >= 2, laedaTop, 2 * p4 + 3), laedaTree))
 ROW(slagtf, 9, noResult, last, scalars(p1), convert(out(p8), p1))
 ROW(slagts, 10, noResult, last, scalars(p1, p2), convert(in(p7), p2))
 ROW(slar1v, 21, noResult, none, scalars(p1, p2, p3, p16), convert(out(p17), 2), clear(out(p13)), clear(inOut(p16)))

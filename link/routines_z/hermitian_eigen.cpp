@@ -9,8 +9,9 @@
 TOLM_PRECISION(double)
 
 namespace {
-// zlaed7: the merge-tree arrays hold N*lg(N) entries.
-constexpr auto laed7Tree = p1 * floorLog2(p1);
+// What ?laed7 accepts (N p1, CUTPNT p2, QSIZ p3, LDQ p9) for a node of the
+// merge tree: only then are the tree's arrays used.
+constexpr auto ed7Accepted = laed7Tree && p1 > 0 && p2 >= 1 && p2 <= p1 && p3 >= p1 && p9 >= max(p1, 1);
 }  // namespace
 
 ROW(zlacrm, 9, noResult, none, scalars(p1, p2, p4, p6, p8))
@@ -79,8 +80,9 @@ ROW(zhpgvd, 16, noResult, last, scalars(p1, p4, p9, p11, p13, p15),
 ROW(zhpgvx, 21, noResult, last, scalars(p1, p5, p10, p11, p16),
     convert(out(p19), 5 * p5), convert(out(p20), p5, upper(p2) == 'V'), clear(out(p13)))
 ROW(zlaed7, 22, noResult, last, scalars(p1, p2, p3, p4, p5, p6, p9),
-    convert(inOut(p11), p1), convert(inOut(p13), p1 + 2), convert(inOut(p14), laed7Tree),
-    convert(inOut(p15), laed7Tree), convert(inOut(p16), laed7Tree), convert(inOut(p17), 2 * laed7Tree), convert(out(p21), 4 * p1))
+    convert(inOut(p11), p1), convert(inOut(p13), laed7Node + 1, ed7Accepted), convert(inOut(p14), laed7Node + 1, ed7Accepted),
+    convert(inOut(p15), laed7Entries(p1, p14), ed7Accepted), convert(inOut(p16), laed7Node + 1, ed7Accepted),
+    convert(inOut(p17), 2 * laed7Entries(p1, p16), ed7Accepted), convert(out(p21), 4 * p1))
 ROW(zlaed8, 21, noResult, last, scalars(p2, p3, p5, p8, p12),
     convert(out(p14), p2), convert(out(p15), p2), convert(inOut(p16), p2), convert(out(p17), p2), convert(out(p19), 2 * p2),
     clear(out(p1)), clear(out(p18)))
