@@ -204,43 +204,25 @@ requires(Expr<A> || Expr<B>) constexpr auto min(A a, B b) { return binary<OpMin>
 template <ExprLike A, ExprLike B>
 requires(Expr<A> || Expr<B>) constexpr auto max(A a, B b) { return binary<OpMax>(a, b); }
 
-template <class E>
-struct Abs : ExprTag {
+// A function of one expression.
+template <class Op, class E>
+struct Unary : ExprTag {
   static constexpr int maxPosition = E::maxPosition;
   static constexpr uint64_t reads = E::reads;
   E e;
-  constexpr explicit Abs(E x) : e(x) {}
-  int32_t operator()(const Ctx& c) const {
-    int64_t v = e(c);
-    return checked(v < 0 ? -v : v, c);
-  }
+  constexpr explicit Unary(E x) : e(x) {}
+  int32_t operator()(const Ctx& c) const { return Op::apply(e(c), c); }
 };
-template <Expr E>
-constexpr auto abs(E e) {
-  return Abs<E>(e);
-}
 
-template <class E>
-struct FloorLog2 : ExprTag {
-  static constexpr int maxPosition = E::maxPosition;
-  static constexpr uint64_t reads = E::reads;
-  E e;
-  constexpr explicit FloorLog2(E x) : e(x) {}
-  int32_t operator()(const Ctx& c) const { return tolm::floorLog2(e(c)); }
+struct OpAbs {
+  static int32_t apply(int32_t v, const Ctx& c) { return checked(v < 0 ? -int64_t{v} : int64_t{v}, c); }
 };
-template <Expr E>
-constexpr auto floorLog2(E e) {
-  return FloorLog2<E>(e);
-}
-
-template <class E>
-struct Pow2 : ExprTag {
-  static constexpr int maxPosition = E::maxPosition;
-  static constexpr uint64_t reads = E::reads;
-  E e;
-  constexpr explicit Pow2(E x) : e(x) {}
-  int32_t operator()(const Ctx& c) const {
-    int32_t v = e(c);
+struct OpFloorLog2 {
+  static int32_t apply(int32_t v, const Ctx&) { return tolm::floorLog2(v); }
+};
+// 2 to the power v, for 0 <= v <= 30.
+struct OpPow2 {
+  static int32_t apply(int32_t v, const Ctx& c) {
     if (v < 0 || v > 30) {
       c.fault = true;
       return 0;
@@ -248,10 +230,18 @@ struct Pow2 : ExprTag {
     return int32_t{1} << v;
   }
 };
-// 2 to the power e, for 0 <= e <= 30.
+
+template <Expr E>
+constexpr auto abs(E e) {
+  return Unary<OpAbs, E>(e);
+}
+template <Expr E>
+constexpr auto floorLog2(E e) {
+  return Unary<OpFloorLog2, E>(e);
+}
 template <Expr E>
 constexpr auto pow2(E e) {
-  return Pow2<E>(e);
+  return Unary<OpPow2, E>(e);
 }
 
 // Element i (from 1) of the integer array argument K, as the 64-bit caller
