@@ -39,19 +39,22 @@ inline void storeIfChanged(void* at, int64_t value) {
 
 namespace detail {
 
+// Stores the 64-bit values of four 32-bit ones at to.
+inline void storeFour(__m128i narrow, unsigned char* to) {
+  __m128i sign = _mm_srai_epi32(narrow, 31);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi32(narrow, sign));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), _mm_unpackhi_epi32(narrow, sign));
+}
+
 // Stores the 64-bit values of four 32-bit ones at to, unless all four are
 // there already.
 inline void widenFour(__m128i narrow, unsigned char* to) {
   __m128i sign = _mm_srai_epi32(narrow, 31);
-  __m128i low = _mm_unpacklo_epi32(narrow, sign);
-  __m128i high = _mm_unpackhi_epi32(narrow, sign);
   __m128i oldLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
   __m128i oldHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + 16));
-  __m128i same = _mm_and_si128(_mm_cmpeq_epi32(low, oldLow), _mm_cmpeq_epi32(high, oldHigh));
-  if (_mm_movemask_epi8(same) != 0xFFFF) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), high);
-  }
+  __m128i same = _mm_and_si128(_mm_cmpeq_epi32(_mm_unpacklo_epi32(narrow, sign), oldLow),
+                               _mm_cmpeq_epi32(_mm_unpackhi_epi32(narrow, sign), oldHigh));
+  if (_mm_movemask_epi8(same) != 0xFFFF) storeFour(narrow, to);
 }
 
 }  // namespace detail
@@ -100,9 +103,7 @@ inline void widenWritten(const int32_t* from, void* to, int32_t n, int32_t mark)
   for (; i + 4 <= n; i += 4) {
     __m128i narrow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(narrow, marks)) == 0) {
-      __m128i sign = _mm_srai_epi32(narrow, 31);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 8 * i), _mm_unpacklo_epi32(narrow, sign));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 8 * i + 16), _mm_unpackhi_epi32(narrow, sign));
+      detail::storeFour(narrow, bytes + 8 * i);
       continue;
     }
     for (int32_t j = i; j < i + 4; ++j)

@@ -194,7 +194,7 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardWide(P... p) {
   images.placeSmall(slots);
   auto call = reinterpret_cast<EntryOf<R, P...>>(symbolSlot<R>.load(std::memory_order_relaxed));
   auto finish = [&] {
-    if constexpr (RowType::hasInfo) storeWide(args[count - 1], load32(args[count - 1]));
+    if constexpr (RowType::hasInfo) infoStep(args[count - 1], true, false);
     images.finishSmall(R.parts, c);
   };
   auto withImages = [&](P...) { return callWithImages(call, images, std::index_sequence_for<P...>{}, p...); };

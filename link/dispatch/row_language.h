@@ -895,9 +895,7 @@ struct Images {
 
   // Room for the measured images.
   __attribute__((always_inline)) int place(int32_t* frame) {
-    if constexpr (guardedImages) {
-      return placeGuarded();
-    } else if constexpr (m == 1) {
+    if constexpr (m == 1 && !guardedImages) {
       image[0] = frame;
       heap = count[0] > static_cast<int32_t>(frameImageElements);
       if (heap) [[unlikely]] {
@@ -906,20 +904,10 @@ struct Images {
       }
       return 0;
     } else {
-      size_t leader[m] = {};
-      size_t extent[m] = {};
-      for (size_t i = 0; i < m; ++i) {
-        leader[i] = i;
-        if (count[i] == 0) continue;
-        for (size_t j = 0; j < i; ++j) {
-          if (count[j] != 0 && array[j] == array[i]) {
-            leader[i] = leader[j];
-            break;
-          }
-        }
-        size_t& e = extent[leader[i]];
-        e = e > static_cast<size_t>(count[i]) ? e : static_cast<size_t>(count[i]);
-      }
+      size_t leader[m];
+      size_t extent[m];
+      group(leader, extent);
+      if constexpr (guardedImages) return placeGuarded(leader, extent);
       size_t offset[m] = {};
       size_t total = 0;
       int beyondFrame = 0;
@@ -936,6 +924,29 @@ struct Images {
         if (base == nullptr) return beyondFrame;
       }
       for (size_t i = 0; i < m; ++i) image[i] = base + offset[leader[i]];
+      return 0;
+    }
+  }
+
+  // Arguments passed the same array share one image: leader[i] is the first
+  // of them, extent[leader] the longest of their lengths. An output sharing
+  // its image with an array the routine reads finds the caller's values in
+  // it (filledOutput).
+  __attribute__((always_inline)) void group(size_t (&leader)[m], size_t (&extent)[m]) {
+    for (size_t i = 0; i < m; ++i) {
+      leader[i] = i;
+      extent[i] = 0;
+      if (count[i] == 0) continue;
+      for (size_t j = 0; j < i; ++j) {
+        if (count[j] != 0 && array[j] == array[i]) {
+          leader[i] = leader[j];
+          break;
+        }
+      }
+      size_t& e = extent[leader[i]];
+      e = e > static_cast<size_t>(count[i]) ? e : static_cast<size_t>(count[i]);
+    }
+    if constexpr (m > 1) {
       bool readGroup[m] = {};
       forEach([&](auto k) __attribute__((always_inline)) {
         if (PartAt<k>::reads && count[k] != 0) readGroup[leader[k]] = true;
@@ -943,7 +954,6 @@ struct Images {
       forEach([&](auto k) __attribute__((always_inline)) {
         filledOutput[k] = !PartAt<k>::reads && count[k] != 0 && readGroup[leader[k]];
       });
-      return 0;
     }
   }
 
@@ -995,7 +1005,7 @@ struct Images {
   __attribute__((always_inline)) void release() {
     if constexpr (guardedImages) {
       for (size_t k = 0; k < m; ++k)
-        if (guardedExtent[k] != 0) returnGuardedImage(image[k], guardedExtent[k]);
+        if (guardedExtent[k] != 0 && image[k] != nullptr) returnGuardedImage(image[k], guardedExtent[k]);
     } else if (heap) [[unlikely]] {
       returnImageMemory(memory);
     }
@@ -1005,17 +1015,10 @@ struct Images {
   // an inaccessible page of its own, so that a routine which uses more of an
   // array than its row gives the image faults there.
   size_t guardedExtent[guardedImages ? m : 1];
-  int placeGuarded() {
+  int placeGuarded(const size_t (&leader)[m], const size_t (&extent)[m]) {
     for (size_t k = 0; k < m; ++k) {
-      guardedExtent[k] = 0;
+      guardedExtent[k] = count[k] != 0 && leader[k] == k ? extent[k] : 0;
       image[k] = nullptr;
-    }
-    for (size_t i = 0; i < m; ++i) {
-      if (count[i] == 0) continue;
-      size_t at = i;
-      for (size_t j = 0; j < i; ++j)
-        if (count[j] != 0 && array[j] == array[i] && guardedExtent[j] != 0) at = j;
-      guardedExtent[at] = std::max(guardedExtent[at], static_cast<size_t>(count[i]));
     }
     int failed = 0;
     forEach([&](auto k) {
@@ -1025,23 +1028,10 @@ struct Images {
       }
     });
     if (failed != 0) {
-      for (size_t k = 0; k < m; ++k)
-        if (image[k] != nullptr && guardedExtent[k] != 0) returnGuardedImage(image[k], guardedExtent[k]);
+      release();
       return failed;
     }
-    bool readGroup[m] = {};
-    forEach([&](auto k) {
-      if (count[k] != 0 && guardedExtent[k] == 0)
-        for (size_t j = 0; j < m; ++j)
-          if (guardedExtent[j] != 0 && array[j] == array[k]) image[k] = image[j];
-    });
-    forEach([&](auto k) {
-      if (PartAt<k>::reads && count[k] != 0)
-        for (size_t j = 0; j < m; ++j)
-          if (count[j] != 0 && array[j] == array[k]) readGroup[j] = true;
-    });
-    if constexpr (m > 1)
-      forEach([&](auto k) { filledOutput[k] = !PartAt<k>::reads && count[k] != 0 && readGroup[k]; });
+    for (size_t k = 0; k < m; ++k) image[k] = image[leader[k]];
     return 0;
   }
 
