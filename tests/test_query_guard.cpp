@@ -712,6 +712,15 @@ const std::vector<CallRow>& callRows() {
          "1 25 60 0 " + reals(60, "1") + " " + reals(59, "1") +
              " d1500 60 d1560 i60 r120 r240 r120 r240 i60 i240 60 i120 r240 r60 r60 ~r1036 ~i420 o",
          Expect::infoZero},
+        // The tree of ?lasdt: with leaves of one row (MSUB 0) more nodes than
+        // N; with N 0 one node.
+        {"slasdt dlasdt", "leavesOfOne", "5 o o i9 i9 i9 0", Expect::returns},
+        {"slasdt dlasdt", "empty", "0 o o i1 i1 i1 1", Expect::returns},
+        // N 0 with LIWORK 0: the routine still writes IWORK(1).
+        {"sstemr dstemr cstemr zstemr", "empty", "'V' 'A' 0 r1 r1 x0 x0 1 0 o r1 d1 1 1 i2 1 ~r1 1 i1 0 o",
+         Expect::infoZero},
+        {"sstegr dstegr cstegr zstegr", "empty", "'V' 'A' 0 r1 r1 x0 x0 1 0 x0 o r1 d1 1 i2 ~r1 1 i1 0 o",
+         Expect::infoZero},
         // Index arrays of N elements that the routine fills.
         {"slaed8 dlaed8", "indices", "0 o 4 4 r4 d16 4 i[1,2,1,2] x0.5 2 r4 r4 d16 4 r4 i4 o i8 r8 i4 i4 o",
          Expect::infoZero},
