@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sched.h>
 #include <stdio_ext.h>
 #include <sys/wait.h>
@@ -294,6 +295,48 @@ TEST(Startup, ForkDuringTheStartUp) {
     return exitCodeOf(forkChildStatus);
   });
   EXPECT_EQ(own.status, 0) << own.output;
+}
+
+TEST(Startup, CancellationWaitsForTheThreadsNextCancellationPointOutside) {
+  // A thread with a cancellation request pending makes the process's first
+  // call, whose start-up opens files under the start-up lock (the log, the
+  // CPU library): the call completes and the thread ends at its next
+  // cancellation point; the lock is free for every later call and for fork.
+  const std::string log = tempPath("cancel.log");
+  for (bool withLog : {true, false}) {
+    Environment env = withFake({});
+    if (withLog) env.push_back({"TOLM_DEBUG_LOG", log});
+    auto r = runChild(env, [] {
+      alarm(20);
+      static std::atomic<int> completed{0};
+      pthread_t thread;
+      pthread_create(
+          &thread, nullptr,
+          [](void*) -> void* {
+            pthread_cancel(pthread_self());
+            callOnce();
+            completed.store(fakeControl()->calls);
+            pthread_testcancel();
+            return nullptr;
+          },
+          nullptr);
+      void* result = nullptr;
+      pthread_join(thread, &result);
+      callOnce();  // a lock left held would stop the process here (alarm)
+      pid_t pid = fork();
+      if (pid == 0) _exit(callOnce());
+      int status = 0;
+      waitpid(pid, &status, 0);
+      if (result != PTHREAD_CANCELED || completed.load() != 1) return 1;
+      return exitCodeOf(status) == 0 && fakeControl()->calls == 2 ? 0 : 2;
+    });
+    EXPECT_EQ(r.status, 0) << (withLog ? "with" : "without") << " the log: " << r.output;
+  }
+  const std::string call = "tolm info:  tint ()\n";
+  EXPECT_EQ(readFile(log).find("tolm info:  CPU library is " + fakePath + "\n" + issuing + "tolm info:  done\n" + call),
+            call.size())
+      << readFile(log);
+  std::remove(log.c_str());
 }
 
 // ----------------------------------------------------------- crossover list

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -50,8 +51,8 @@ F routine(void* link, const char* name) {
 // neighbours pairwise; returns whether the column came out as it should.
 // Beyond 256 pivots the library's 32-bit copy lives in the thread's buffer.
 bool swapPairs(void* link, int64_t n) {
-  using Laswp = void (*)(const int64_t*, double*, const int64_t*, const int64_t*, const int64_t*, const int64_t*,
-                         const int64_t*);
+  using Laswp =
+      void (*)(const int64_t*, double*, const int64_t*, const int64_t*, const int64_t*, const int64_t*, const int64_t*);
   std::vector<int64_t> pivots(static_cast<size_t>(n));
   std::vector<double> column(static_cast<size_t>(n));
   for (int64_t i = 0; i < n; ++i) {
@@ -69,9 +70,9 @@ bool swapPairs(void* link, int64_t n) {
 // goes to the GPU library.
 bool smallCalls(void* link) {
   using Getrf = void (*)(const int32_t*, const int32_t*, double*, const int32_t*, int32_t*, int32_t*);
-  using Gemm = void (*)(const char*, const char*, const int32_t*, const int32_t*, const int32_t*, const double*,
-                        const double*, const int32_t*, const double*, const int32_t*, const double*, double*,
-                        const int32_t*);
+  using Gemm =
+      void (*)(const char*, const char*, const int32_t*, const int32_t*, const int32_t*, const double*, const double*,
+               const int32_t*, const double*, const int32_t*, const double*, double*, const int32_t*);
   const int32_t two = 2;
   double a[4] = {1, 2, 3, 4};
   int32_t pivots[2] = {0, 0};
@@ -84,7 +85,7 @@ bool smallCalls(void* link) {
 }
 
 struct Usage {
-  size_t heap;  // bytes in use
+  size_t heap;    // bytes in use
   long resident;  // kB
   int files;
 };
@@ -219,13 +220,77 @@ TEST_P(RepeatedLoads, LeaveNothingBehind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Unload, RepeatedLoads,
-    ::testing::Values(CycleCase{"wideBufferInOneThread", {{"TOLM_ILP64", "1"}}, false, true},
-                      CycleCase{"wideBufferInThreads", {{"TOLM_ILP64", "1"}}, true, true},
-                      CycleCase{"logCpuAndGpuInOneThread", {{"TOLM_DEBUG_LOG", "LOG"}, {"TOLM_GPU_ALWAYS", "1"}},
-                                false, false},
-                      CycleCase{"logAndCpuInThreads", {{"TOLM_DEBUG_LOG", "LOG"}}, true, false},
-                      CycleCase{"wideBufferWithLogInThreads", {{"TOLM_ILP64", "1"}, {"TOLM_DEBUG_LOG", "LOG"}},
-                                true, true}),
+    ::testing::Values(
+        CycleCase{"wideBufferInOneThread", {{"TOLM_ILP64", "1"}}, false, true},
+        CycleCase{"wideBufferInThreads", {{"TOLM_ILP64", "1"}}, true, true},
+        CycleCase{"logCpuAndGpuInOneThread", {{"TOLM_DEBUG_LOG", "LOG"}, {"TOLM_GPU_ALWAYS", "1"}}, false, false},
+        CycleCase{"logAndCpuInThreads", {{"TOLM_DEBUG_LOG", "LOG"}}, true, false},
+        CycleCase{"wideBufferWithLogInThreads", {{"TOLM_ILP64", "1"}, {"TOLM_DEBUG_LOG", "LOG"}}, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------ beside other plug-ins, again
+
+// Loaders give a plug-in's part of the static TLS block back only when it is
+// the last part there: a library that took room there could be opened only
+// a few times beside another that does. Two copies of the library (one file
+// under two paths), or the library and a plug-in with initial-exec data,
+// opened and closed in turn with lifetimes overlapping.
+enum class Companion { secondCopy, staticTlsPlugin };
+
+class BesideOtherPlugins : public ::testing::TestWithParam<Companion> {};
+
+TEST_P(BesideOtherPlugins, OpenAndCloseAsOftenAsTheProcessLikes) {
+  const Companion companion = GetParam();
+  // Each copy in a folder of its own, with the libraries it finds beside it.
+  std::string copies[2];
+  for (int i = 0; i < 2; ++i) {
+    copies[i] = tempPath("copy" + std::to_string(i));
+    const std::string from = std::string(LINK_LIB).substr(0, std::string(LINK_LIB).rfind('/'));
+    const std::string command = "mkdir -p " + copies[i] + " && cp " + from + "/libtolm_lapack_link.so " + from +
+                                "/lapackcpu.so " + from + "/libtolm_lapack.so " + from + "/libtolm_core.so " +
+                                copies[i] + "/";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  auto r = runChild({}, [&] {
+    auto openOrFail = [](const std::string& path) {
+      void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (h == nullptr) {
+        std::printf("%s\n", dlerror());
+        std::exit(2);
+      }
+      return h;
+    };
+    const std::string first = copies[0] + "/libtolm_lapack_link.so";
+    const std::string second =
+        companion == Companion::secondCopy ? copies[1] + "/libtolm_lapack_link.so" : std::string(STATIC_TLS_PLUGIN);
+    auto use = [&](void* h, bool link) {
+      if (link) return smallCalls(h);
+      return routine<int (*)(int)>(h, "pluginTouch")(7) == 7;
+    };
+    const bool secondIsLink = companion == Companion::secondCopy;
+    void* a = openOrFail(first);
+    void* b = nullptr;
+    for (int i = 0; i < 1000; ++i) {
+      // a open; b opened, a closed and opened again, b closed.
+      b = openOrFail(second);
+      if (!use(a, true) || !use(b, secondIsLink)) return 3;
+      dlclose(a);
+      a = openOrFail(first);
+      if (!use(a, true)) return 3;
+      dlclose(b);
+    }
+    dlclose(a);
+    std::puts("1000 cycles");
+    return 0;
+  });
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, "1000 cycles\n");
+  for (const auto& c : copies) ASSERT_EQ(std::system(("rm -rf " + c).c_str()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Unload, BesideOtherPlugins,
+                         ::testing::Values(Companion::secondCopy, Companion::staticTlsPlugin), [](const auto& info) {
+                           return std::string(info.param == Companion::secondCopy ? "secondCopy" : "staticTlsPlugin");
+                         });
 
 }  // namespace

@@ -117,6 +117,16 @@ inline void widenWritten(const int32_t* from, void* to, int32_t n, int32_t mark)
 // writes only when that changes it.
 inline void clearHighHalf(void* scalar) { storeIfChanged(scalar, load32(scalar)); }
 
+// Under 64-bit integers, before the CPU call: the upper half of the caller's
+// INFO set to ones. A routine stores a negative INFO (the lower half) before
+// it reports an illegal argument, so a reporter that never returns (a long
+// jump, an exception) leaves INFO = -k as a 64-bit value, as with a 64-bit
+// LAPACK. A call that returns gets its INFO widened by infoStep.
+inline void signInfoAhead(void* info) {
+  const int32_t ones = -1;
+  std::memcpy(static_cast<unsigned char*>(info) + sizeof(int32_t), &ones, sizeof ones);
+}
+
 // The info step after a call that left its value in the lower half of INFO:
 // widened under 64-bit integers (INFO is the routine's output: the caller's
 // old upper half does not count), logged when verbose and not 0.

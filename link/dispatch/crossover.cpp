@@ -20,10 +20,9 @@ namespace {
 constexpr int lineBufferSize = 256;
 
 void applyLine(char* line) {
-  FILE* log = dispatchState.logStream;
   char* equals = std::strchr(line, '=');
   if (equals == nullptr) {
-    std::fprintf(log, "tolm error: invalid crossover specification: %s\n", line);
+    logLine("tolm error: invalid crossover specification: %s\n", line);
     return;
   }
   *equals = '\0';
@@ -35,14 +34,14 @@ void applyLine(char* line) {
     threshold = static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long>(number)));
     // A negative number stays invalid whatever its lower 32 bits.
     if (number < 0 || threshold <= 0) {
-      std::fprintf(log, "tolm error: invalid crossover for '%s' (%s)\n", name, value);
+      logLine("tolm error: invalid crossover for '%s' (%s)\n", name, value);
       return;
     }
   }
   for (const CrossoverEntry& entry : crossoverTable) {
     if (std::strncmp(entry.name, name, lineBufferSize) == 0) {
       *entry.threshold = threshold;
-      if (dispatchState.verbose) std::fprintf(log, "tolm info:  setting crossover for %s to '%s'\n", name, value);
+      if (dispatchState.verbose) logLine("tolm info:  setting crossover for %s to '%s'\n", name, value);
       return;
     }
   }
@@ -76,7 +75,7 @@ int parseCrossoverList(FILE* list) {
     if (full && lineGoesOn(list)) {
       // A line longer than the buffer is one invalid line, whatever its pieces.
       skipRestOfLine(list);
-      std::fprintf(dispatchState.logStream, "tolm error: invalid crossover specification: %s\n", line);
+      logLine("tolm error: invalid crossover specification: %s\n", line);
       continue;
     }
     size_t length = std::strlen(line);
@@ -92,13 +91,12 @@ void loadCrossoverList() {
   if (path == nullptr) return;
   FILE* list = std::fopen(path, "r");
   if (list == nullptr) {
-    std::fprintf(dispatchState.logStream, "tolm error: cannot read crossover list '%s'\n", path);
+    logLine("tolm error: cannot read crossover list '%s'\n", path);
     return;
   }
-  if (dispatchState.verbose) std::fprintf(dispatchState.logStream, "tolm info:  parsing crossover list '%s'\n", path);
+  if (dispatchState.verbose) logLine("tolm info:  parsing crossover list '%s'\n", path);
   if (int error = parseCrossoverList(list))
-    std::fprintf(dispatchState.logStream, "tolm error: reading crossover list '%s' failed (%s)\n", path,
-                 std::strerror(error));
+    logLine("tolm error: reading crossover list '%s' failed (%s)\n", path, std::strerror(error));
   std::fclose(list);
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "link/dispatch/conversions.h"
+#include "link/dispatch/hand_on.h"
 #include "link/dispatch/row_language.h"
 #include "link/dispatch/state.h"
 
@@ -140,14 +141,15 @@ __attribute__((always_inline)) inline auto callConverted(EntryOf<R, P...> call, 
     if (verbose) logDone();
   };
   auto withImages = [&](P...) { return callWithImages(call, images, std::index_sequence_for<P...>{}, p...); };
+  if constexpr (RowType::hasInfo) signInfoAhead(c.args[count - 1]);
   return callThen(withImages, finish, p...);
 }
 
 // The call with what the row adds around it: under 64-bit integers the
 // conversions and the widening of INFO, when verbose the info and query
 // lines and the done line.
-template <const auto& R, class... P>
-__attribute__((always_inline)) inline auto callAround(EntryOf<R, P...> call, bool verbose, bool wide, P... p) {
+template <const auto& R, class Call, class... P>
+__attribute__((always_inline)) inline auto callAround(Call call, bool verbose, bool wide, P... p) {
   using RowType = RowOf<R>;
   constexpr int count = RowType::argumentCount;
   void* const args[] = {asAddress(p)...};
@@ -162,6 +164,8 @@ __attribute__((always_inline)) inline auto callAround(EntryOf<R, P...> call, boo
       if (query && verbose) printQueryLines<typename RowType::Real>(R.parts, c);
     if (verbose) logDone();
   };
+  if constexpr (RowType::hasInfo)
+    if (wide) signInfoAhead(args[count - 1]);
   return callThen(call, finish, p...);
 }
 
@@ -198,6 +202,7 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardWide(P... p) {
     images.finishSmall(R.parts, c);
   };
   auto withImages = [&](P...) { return callWithImages(call, images, std::index_sequence_for<P...>{}, p...); };
+  if constexpr (RowType::hasInfo) signInfoAhead(args[count - 1]);
   return callThen(withImages, finish, p...);
 }
 
@@ -213,20 +218,14 @@ inline FortranArgument<T> fortranArgument(T value) {
     return value > 0 ? static_cast<size_t>(value) : 0;
 }
 
-// Each row's cache of the next definition of its underscore name in the
-// process, for a row whose calls go there first.
-template <const auto& R>
-constinit NextDefinition nextDefinitionOf{};
-
-// The call of the next definition, in its own frame, which marks the calling
-// thread as inside it until it returns.
+// The call of the application's definition, in a frame of its own: a walk
+// of the stack counts these frames as the hand-ons still running.
 template <const auto& R, class... P>
-__attribute__((noinline)) void callNextDefinition(P... p) {
-  using Next = void (*)(FortranArgument<P>...);
-  auto next = reinterpret_cast<Next>(nextDefinitionOf<R>.entry.load(std::memory_order_relaxed));
-  beginNextDefinitionCall(__builtin_dwarf_cfa(), __builtin_return_address(0));
-  next(fortranArgument(p)...);
-  endNextDefinitionCall();
+__attribute__((noinline)) void callApplicationDefinition(void* entry, P... p) {
+  using Definition = void (*)(FortranArgument<P>...);
+  beginHandOn();
+  reinterpret_cast<Definition>(entry)(fortranArgument(p)...);
+  endHandOn();
 }
 
 template <const auto& R, class... P>
@@ -253,18 +252,19 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardFull(P... p) {
   if (!loadCpuLibrary()) return CpuReturn();
   if (verbose) logIssuing("CPU", "no GPU function available");
   const bool wide = s.ilp64 != 0;
-  if constexpr (RowType::nextDefinitionFirst) {
-    if (nextDefinitionTakes(nextDefinitionOf<R>, underscoreNameOf<R>.text))
-      return callAround<R>(&callNextDefinition<R, P...>, verbose, wide, p...);
+  if constexpr (RowType::applicationDefinitionFirst) {
+    constexpr auto handOn = &callApplicationDefinition<R, P...>;
+    if (void* entry = applicationDefinition(underscoreNameOf<R>.text, reinterpret_cast<const void*>(handOn)))
+      return callAround<R>([entry](P... q) { handOn(entry, q...); }, verbose, wide, p...);
   }
   auto call = reinterpret_cast<EntryOf<R, P...>>(resolveSymbol(symbolSlot<R>, nameOf<R>.text));
   if (call == nullptr) return CpuReturn();
 
   // Start-up is over and the entry known: later calls skip what this process
-  // never needs. A row whose calls go to the next definition first keeps
-  // every call here, where the calling thread's guard is.
+  // never needs. A row whose calls go to the application's definition first
+  // keeps every call here, where that definition is looked for.
   constexpr bool integersMatter = RowType::hasInfo || RowType::hasConversions || RowType::hasScalars;
-  if (!verbose && !RowType::nextDefinitionFirst)
+  if (!verbose && !RowType::applicationDefinitionFirst)
     callSlot<R, P...>.store(wide && integersMatter ? &forwardWide<R, P...> : call, std::memory_order_release);
   return callAround<R>(call, verbose, wide, p...);
 }

@@ -18,8 +18,8 @@ void logIssueReason(IssueReason reason) {
 
 void logGpuFailure(GpuStatus status) {
   const char* text = tolmGetStatusString(status);
-  std::fprintf(dispatchState.logStream, "tolm error: %s\n", text != nullptr ? text : "");
-  std::fputs("tolm error: Retrying with CPU\n", dispatchState.logStream);
+  logLine("tolm error: %s\n", text != nullptr ? text : "");
+  logLine("tolm error: Retrying with CPU\n");
 }
 
 }  // namespace tolm::gpu

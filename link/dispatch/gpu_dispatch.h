@@ -237,7 +237,7 @@ TOLM_COLD void logCallLine(void* const* args, std::index_sequence<I...>) {
   static constexpr size_t length = callFormatLength<std::tuple_element_t<I, Params>...>(R.name.text);
   static constexpr Text<length> format = callFormat<length, std::tuple_element_t<I, Params>...>(R.name.text);
   auto values = std::tuple_cat(printable(gpuArgument<std::tuple_element_t<I, Params>>(args[I]))...);
-  std::apply([&](auto... v) { std::fprintf(dispatchState.logStream, format.data, v...); }, values);
+  std::apply([&](auto... v) { logLine(format.data, v...); }, values);
 }
 
 inline void setInfo(void* info, int32_t value) {
@@ -386,6 +386,8 @@ __attribute__((noinline)) void dispatchFull(P... p) {
       }
       if constexpr (!lapack) settleCallSlot<R, P...>(entry);
       if (!convert()) return;
+      if constexpr (lapack)
+        if (wide) signInfoAhead(info);
       std::apply(reinterpret_cast<void (*)(P...)>(entry), callArgs);
       if constexpr (lapack) {
         storeInfo(info, load32(info));

@@ -19,7 +19,7 @@ ROW(ilaenv, 7, integerResult, none, scalars(p1, p4, p5, p6, p7))
 ROW(iparmq, 7, integerResult, none, scalars(p1, p4, p5, p6, p7))
 ROW(ilaver, 3, noResult, none, clear(out(p1)), clear(out(p2)), clear(out(p3)))
 // The name's length arrives by value, as a Fortran caller passes it. A report
-// goes to the xerbla_ that follows this library's in the process (the
-// application's own, when the library is preloaded ahead of it), to the CPU
-// library's reporter only when there is none.
-ROW(xerbla, 3, noResult, none, scalars(p2), byValue(p3), nextDefinitionFirst())
+// goes to the xerbla_ that the code making it would reach without this
+// library (the application's own), to the CPU library's reporter only when
+// there is none.
+ROW(xerbla, 3, noResult, none, scalars(p2), byValue(p3), applicationDefinitionFirst())

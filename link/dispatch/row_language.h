@@ -18,10 +18,10 @@
 //               query(lengths(pA, pB, ...), lines...)
 //                  lines: real(pW [, condition]), integer(pI [, condition])
 //               byValue(pK)                            a 32-bit int passed by value
-//               nextDefinitionFirst()                  the call goes to the next definition of the
-//                                                      routine's underscore name in the process (what
-//                                                      the process would call without this library),
-//                                                      to the CPU library only when there is none
+//               applicationDefinitionFirst()           the call goes to the definition of the routine's
+//                                                      underscore name that the calling code would
+//                                                      reach without this library (an application's
+//                                                      own), to the CPU library only when there is none
 //
 // D is the argument's direction, as the routine's documentation marks it:
 // in(pK) the routine only reads the argument, out(pK) it only writes it,
@@ -450,7 +450,7 @@ inline constexpr Arg<31> p31{};
 inline constexpr Arg<32> p32{};
 
 // ---------------------------------------------------------------------- parts
-enum class PartKind { scalars, conversion, cleared, query, byValue, nextDefinition };
+enum class PartKind { scalars, conversion, cleared, query, byValue, applicationDefinition };
 
 // Evaluates a length; a fault makes it 0.
 template <class L>
@@ -574,20 +574,19 @@ constexpr ByValue<K> byValue(Arg<K>) {
 }
 
 // A routine the application may define itself, as it does an error reporter:
-// a definition of its underscore name that follows this library's in the
-// process takes the call, with the arguments as they came (a by-value
-// length as the size_t a Fortran caller passes). A call made from inside
-// that definition, on its thread, goes to the CPU library (see
-// nextDefinitionTakes in state.h).
-struct NextDefinitionFirst {
-  static constexpr PartKind kind = PartKind::nextDefinition;
+// the definition of its underscore name that the calling code would reach
+// without this library takes the call, with the arguments as they came (a
+// by-value length as the size_t a Fortran caller passes). See
+// applicationDefinition in hand_on.h.
+struct ApplicationDefinitionFirst {
+  static constexpr PartKind kind = PartKind::applicationDefinition;
   static constexpr int position = 0;
   static constexpr int maxPosition = 0;
   void after(const Ctx&) const {}
   template <class Description>
   static void describe(Description&) {}
 };
-constexpr NextDefinitionFirst nextDefinitionFirst() { return {}; }
+constexpr ApplicationDefinitionFirst applicationDefinitionFirst() { return {}; }
 
 constexpr bool ascending(std::initializer_list<int> values) {
   int last = 0;
@@ -1099,8 +1098,9 @@ struct Row {
   static_assert(scalarsOnlyFirst<Parts...>, "scalars comes first, once");
   using ScalarsPart = typename ScalarsPartOf<Parts...>::type;
   static constexpr bool hasScalars = !std::is_same_v<ScalarsPart, NoScalars>;
-  static constexpr bool nextDefinitionFirst = ((Parts::kind == PartKind::nextDefinition) || ...);
-  static_assert(!nextDefinitionFirst || (Result == ResultKind::noResult && !Info && !hasConversions && !hasQuery),
+  static constexpr bool applicationDefinitionFirst = ((Parts::kind == PartKind::applicationDefinition) || ...);
+  static_assert(!applicationDefinitionFirst ||
+                    (Result == ResultKind::noResult && !Info && !hasConversions && !hasQuery),
                 "a routine whose calls go to another definition first returns nothing and converts nothing");
   using Real = RealType;
 

@@ -3,11 +3,10 @@
 
 #include <dlfcn.h>
 #include <sys/mman.h>
-#include <link.h>
 #include <unistd.h>
-#include <unwind.h>
 
 #include <cctype>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -61,29 +60,41 @@ void scanEnvironment() {
 // Whether this thread holds initMutex. A routine called back from inside the
 // one-time work on the same thread (a CPU library whose constructor calls a
 // BLAS routine) must not wait for the lock its own thread holds.
-// Both sit in the static TLS block, reached without a call into the dynamic
-// linker (which would otherwise be a needed library, searched by every symbol
-// lookup of the libraries loaded after this one).
-#define TOLM_STATIC_TLS __attribute__((tls_model("initial-exec")))
-TOLM_STATIC_TLS thread_local int holdsInitMutex = 0;
-TOLM_STATIC_TLS thread_local int lockedForFork = 0;
+thread_local int holdsInitMutex = 0;
+thread_local int lockedForFork = 0;
+// The thread's cancellation state from before it took initMutex. No
+// cancellation acts while the lock is held (the one-time work opens files,
+// and a thread cancelled there would keep the lock from every other call and
+// from fork): a request waits for the thread's next cancellation point
+// outside the library.
+thread_local int cancelStateBeforeLock = PTHREAD_CANCEL_ENABLE;
 pthread_once_t forkHandlersOnce = PTHREAD_ONCE_INIT;
+
+void takeInitMutex() {
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelStateBeforeLock);
+  pthread_mutex_lock(&dispatchState.initMutex);
+  holdsInitMutex = 1;
+}
+
+void unlockInitMutex() {
+  holdsInitMutex = 0;
+  pthread_mutex_unlock(&dispatchState.initMutex);
+  pthread_setcancelstate(cancelStateBeforeLock, nullptr);
+}
 
 // A fork waits until no other thread is inside the one-time work, so that
 // the child never inherits the lock held by a thread it does not have. When
 // the thread doing that work forks, its child carries the work on.
 void lockBeforeFork() {
   if (holdsInitMutex) return;
-  pthread_mutex_lock(&dispatchState.initMutex);
-  holdsInitMutex = 1;
+  takeInitMutex();
   lockedForFork = 1;
 }
 
 void unlockAfterFork() {
   if (!lockedForFork) return;
   lockedForFork = 0;
-  holdsInitMutex = 0;
-  pthread_mutex_unlock(&dispatchState.initMutex);
+  unlockInitMutex();
 }
 
 void registerForkHandlers() { pthread_atfork(lockBeforeFork, unlockAfterFork, unlockAfterFork); }
@@ -92,13 +103,7 @@ void lockInitMutex() {
   // In place before the lock is first taken: no fork finds it held without
   // them.
   pthread_once(&forkHandlersOnce, registerForkHandlers);
-  pthread_mutex_lock(&dispatchState.initMutex);
-  holdsInitMutex = 1;
-}
-
-void unlockInitMutex() {
-  holdsInitMutex = 0;
-  pthread_mutex_unlock(&dispatchState.initMutex);
+  takeInitMutex();
 }
 
 // Opens the CPU library, with initMutex held: 1 when it is open.
@@ -107,7 +112,7 @@ int openCpuLibrary() {
   openDebugLog();
   readDispatchEnvironment();
   if (s.cpuAlways.load(std::memory_order_relaxed) && s.gpuAlways.load(std::memory_order_relaxed)) {
-    std::fputs("tolm error: both TOLM_CPU_ALWAYS and TOLM_GPU_ALWAYS are set; ignoring both\n", s.logStream);
+    logLine("tolm error: both TOLM_CPU_ALWAYS and TOLM_GPU_ALWAYS are set; ignoring both\n");
     s.cpuAlways.store(0, std::memory_order_relaxed);
     s.gpuAlways.store(0, std::memory_order_relaxed);
   }
@@ -115,15 +120,15 @@ int openCpuLibrary() {
   if (path == nullptr) path = defaultCpuLibrary;
   size_t length = std::strlen(path);
   if (length >= sizeof s.cpuLibraryPath) {
-    std::fputs("tolm error: Initialization failed, filename path is too long\n", s.logStream);
+    logLine("tolm error: Initialization failed, filename path is too long\n");
     return 0;
   }
   std::memcpy(s.cpuLibraryPath, path, length + 1);
-  if (s.verbose) std::fprintf(s.logStream, "tolm info:  CPU library is %s\n", s.cpuLibraryPath);
+  if (s.verbose) logLine("tolm info:  CPU library is %s\n", s.cpuLibraryPath);
   s.cpuLibrary = dlopen(s.cpuLibraryPath, RTLD_LAZY | RTLD_LOCAL);
   if (s.cpuLibrary == nullptr) {
     const char* why = dlerror();
-    std::fprintf(s.logStream, "tolm error: failed to read '%s'\n", why != nullptr ? why : "");
+    logLine("tolm error: failed to read '%s'\n", why != nullptr ? why : "");
     return 0;
   }
   return 1;
@@ -154,7 +159,7 @@ void openDebugLog() {
     if (FILE* file = std::fopen(path, "ae")) {  // not inherited across exec
       s.logStream = file;
     } else {
-      std::fprintf(s.logStream, "tolm error: cannot log to '%s', using stdout\n", path);
+      logLine("tolm error: cannot log to '%s', using stdout\n", path);
     }
     s.verbose = 1;
   }
@@ -204,8 +209,8 @@ GpuStatus initializeGpuOnce() {
   if (status != 0) {
     if (s.verbose) {
       const char* text = tolmGetStatusString(status);
-      std::fprintf(s.logStream, "tolm error: tolmInitialize failed (%s)\n", text != nullptr ? text : "");
-      std::fputs("tolm info:  forwarding all calls to CPU\n", s.logStream);
+      logLine("tolm error: tolmInitialize failed (%s)\n", text != nullptr ? text : "");
+      logLine("tolm info:  forwarding all calls to CPU\n");
     }
     s.gpuUnavailable = 1;
   }
@@ -222,7 +227,7 @@ int loadCpuLibraryOnce() {
   DispatchState& s = dispatchState;
   if (!s.cpuLibraryTried.load(std::memory_order_acquire)) {
     if (holdsInitMutex) {
-      std::fputs("tolm error: a call made during the library's own start-up cannot be served\n", s.logStream);
+      logLine("tolm error: a call made during the library's own start-up cannot be served\n");
       return 0;
     }
     lockInitMutex();
@@ -236,32 +241,26 @@ int loadCpuLibraryOnce() {
     unlockInitMutex();
   }
   if (s.cpuLibrary != nullptr) return 1;
-  std::fputs("tolm error: a previous attempt at initialization failed, cannot continue\n", s.logStream);
+  logLine("tolm error: a previous attempt at initialization failed, cannot continue\n");
   return 0;
 }
 
 void reportMissingSymbol(const char* routine) {
-  std::fprintf(dispatchState.logStream, "tolm error: Failed to read symbol '%s' from '%s'\n", routine,
-               dispatchState.cpuLibraryPath);
+  logLine("tolm error: Failed to read symbol '%s' from '%s'\n", routine, dispatchState.cpuLibraryPath);
 }
 
 // The first and last byte of this library as the loader mapped it.
 extern "C" const char __ehdr_start[] TOLM_HIDDEN;
 extern "C" const char _end[] TOLM_HIDDEN;
 
-namespace {
-
-// Whether an address lies in this library. A CPU library that answers with
-// this library's own routines (the main program's handle for an empty
-// TOLM_CPU_LIB, or this library named as the CPU library) would make every
-// call call itself.
 bool isOwnCode(const void* address) {
   auto a = reinterpret_cast<uintptr_t>(address);
   return a >= reinterpret_cast<uintptr_t>(__ehdr_start) && a < reinterpret_cast<uintptr_t>(_end);
 }
 
-}  // namespace
-
+// A CPU library that answers with this library's own routines (the main
+// program's handle for an empty TOLM_CPU_LIB, or this library named as the
+// CPU library) would make every call call itself.
 void* lookupCpuSymbol(SymbolSlot& slot, const char* routine) {
   void* entry = dlsym(dispatchState.cpuLibrary, routine);
   if (entry != nullptr && isOwnCode(entry)) entry = nullptr;
@@ -269,90 +268,6 @@ void* lookupCpuSymbol(SymbolSlot& slot, const char* routine) {
   if (entry == nullptr) reportMissingSymbol(routine);
   return entry;
 }
-
-namespace {
-
-bool isInCpuLibrary(const void* address) {
-  Dl_info info;
-  link_map* owner = nullptr;
-  link_map* cpu = nullptr;
-  return dispatchState.cpuLibrary != nullptr &&
-         dladdr1(address, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) != 0 &&
-         dlinfo(dispatchState.cpuLibrary, RTLD_DI_LINKMAP, &cpu) == 0 && owner == cpu;
-}
-
-// The calling thread's call of a next definition: the canonical frame address
-// and the return address of the frame that made it, 0 when there is none. A
-// next definition that never returns (a reporter that long-jumps out of the
-// report, or throws) leaves it behind.
-struct NextDefinitionCall {
-  uintptr_t frame;
-  uintptr_t returnAddress;
-};
-TOLM_STATIC_TLS thread_local NextDefinitionCall nextDefinitionCall = {0, 0};
-
-// A walk up the calling thread's stack to the place of the marked call's
-// frame: whether a frame there is that call's (it has not returned, and the
-// walk started inside it), and whether the walk got there. The unwinder's
-// functions are those of the process (libgcc_s, which the GPU library's C++
-// runtime brings): one more needed library would cost every start-up.
-struct FrameSearch {
-  NextDefinitionCall call;
-  decltype(&_Unwind_GetCFA) frameOf;
-  decltype(&_Unwind_GetIP) returnAddressOf;
-  bool live;
-  bool reached;
-};
-
-_Unwind_Reason_Code visitFrame(_Unwind_Context* context, void* argument) {
-  FrameSearch& search = *static_cast<FrameSearch*>(argument);
-  uintptr_t frame = search.frameOf(context);
-  if (frame < search.call.frame) return _URC_NO_REASON;  // below it: on up
-  search.reached = true;
-  search.live = frame == search.call.frame && search.returnAddressOf(context) == search.call.returnAddress;
-  return _URC_END_OF_STACK;  // ends the walk
-}
-
-// Whether the calling thread is inside a call of a next definition. A walk
-// that cannot be made, or ends short of the marked frame (a frame on the way
-// without unwind information), proves nothing: then the thread counts as
-// inside.
-bool insideNextDefinition() {
-  if (nextDefinitionCall.frame == 0) return false;
-  auto walk = reinterpret_cast<decltype(&_Unwind_Backtrace)>(dlsym(RTLD_DEFAULT, "_Unwind_Backtrace"));
-  FrameSearch search{nextDefinitionCall,
-                     reinterpret_cast<decltype(&_Unwind_GetCFA)>(dlsym(RTLD_DEFAULT, "_Unwind_GetCFA")),
-                     reinterpret_cast<decltype(&_Unwind_GetIP)>(dlsym(RTLD_DEFAULT, "_Unwind_GetIP")), false, false};
-  if (walk == nullptr || search.frameOf == nullptr || search.returnAddressOf == nullptr) return true;
-  walk(visitFrame, &search);
-  if (search.live || !search.reached) return true;
-  nextDefinitionCall = {0, 0};  // left without returning
-  return false;
-}
-
-}  // namespace
-
-bool nextDefinitionTakes(NextDefinition& next, const char* underscoreName) {
-  void* entry;
-  if (next.known.load(std::memory_order_acquire)) {
-    entry = next.entry.load(std::memory_order_relaxed);
-  } else {
-    // From here, the definition after this library's in its own scope: for a
-    // preloaded or linked library the process's order, for one opened
-    // privately its needed libraries.
-    entry = dlsym(RTLD_NEXT, underscoreName);
-    if (entry != nullptr && (isOwnCode(entry) || isInCpuLibrary(entry))) entry = nullptr;
-    next.entry.store(entry, std::memory_order_relaxed);
-    next.known.store(1, std::memory_order_release);
-  }
-  return entry != nullptr && !insideNextDefinition();
-}
-
-void beginNextDefinitionCall(const void* frame, const void* returnAddress) {
-  nextDefinitionCall = {reinterpret_cast<uintptr_t>(frame), reinterpret_cast<uintptr_t>(returnAddress)};
-}
-
-void endNextDefinitionCall() { nextDefinitionCall = {0, 0}; }
 
 // Looked up from here, the default scope is this library's own: the global
 // scope, then (for a library opened privately) the library and its needed
@@ -362,19 +277,27 @@ void* lookupRoutine(const char* routine, void* own) {
   return found != nullptr ? found : own;
 }
 
-void logCallLine(const char* routine) { std::fprintf(dispatchState.logStream, "tolm info:  %s ()\n", routine); }
-
-void logIssuing(const char* target, const char* reason) {
-  std::fprintf(dispatchState.logStream, "tolm info:  issuing to %s (%s)\n", target, reason);
+void logLine(const char* format, ...) {
+  // A log line is no cancellation point: a routine call completes, with or
+  // without the log, as it does without this library.
+  int previous;
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous);
+  va_list arguments;
+  va_start(arguments, format);
+  std::vfprintf(dispatchState.logStream, format, arguments);
+  va_end(arguments);
+  pthread_setcancelstate(previous, nullptr);
 }
 
-void logInfoValue(int32_t value) { std::fprintf(dispatchState.logStream, "tolm info:  info returned as %d\n", value); }
+void logCallLine(const char* routine) { logLine("tolm info:  %s ()\n", routine); }
 
-void logWorkQuery(int32_t value) {
-  std::fprintf(dispatchState.logStream, "tolm info:  work query returned %d\n", value);
-}
+void logIssuing(const char* target, const char* reason) { logLine("tolm info:  issuing to %s (%s)\n", target, reason); }
 
-void logDone() { std::fputs("tolm info:  done\n", dispatchState.logStream); }
+void logInfoValue(int32_t value) { logLine("tolm info:  info returned as %d\n", value); }
+
+void logWorkQuery(int32_t value) { logLine("tolm info:  work query returned %d\n", value); }
+
+void logDone() { logLine("tolm info:  done\n"); }
 
 namespace {
 
@@ -396,7 +319,7 @@ struct ThreadImages {
   int inUse;
   int hooked;  // the thread's exit hook is registered
 };
-TOLM_STATIC_TLS thread_local ThreadImages threadImages = {nullptr, 0, 0, 0};
+thread_local ThreadImages threadImages = {nullptr, 0, 0, 0};
 
 void freeThreadImages(void*) {
   std::free(threadImages.block);
@@ -406,14 +329,12 @@ void freeThreadImages(void*) {
 }  // namespace
 
 void refuseCall(const char* routine, int position, void* info) {
-  std::fprintf(dispatchState.logStream,
-               "tolm error: %s: argument %d is out of the 32-bit integer range; call refused\n", routine, position);
+  logLine("tolm error: %s: argument %d is out of the 32-bit integer range; call refused\n", routine, position);
   setRefusedInfo(position, info);
 }
 
 void refuseCallForMemory(const char* routine, int position, void* info) {
-  std::fprintf(dispatchState.logStream, "tolm error: %s: no memory for the 32-bit copy of argument %d; call refused\n",
-               routine, position);
+  logLine("tolm error: %s: no memory for the 32-bit copy of argument %d; call refused\n", routine, position);
   setRefusedInfo(position, info);
 }
 

@@ -73,26 +73,8 @@ inline int loadCpuLibrary() {
 // found).
 TOLM_HIDDEN TOLM_COLD void* lookupRoutine(const char* routine, void* own);
 
-// The next definition of a routine's underscore name in the process after
-// this library's own, found once: what the process would call without this
-// library (an application's own error reporter). One in this library or in
-// the CPU library does not count.
-struct NextDefinition {
-  std::atomic<void*> entry;
-  std::atomic<int> known;
-};
-
-// Whether a call goes to the next definition (after finding it, the first
-// time): there is one, and the calling thread is not inside a call of it
-// already (a reporter that hands its report back to the process's xerbla_
-// is answered by the CPU library's).
-TOLM_HIDDEN TOLM_COLD bool nextDefinitionTakes(NextDefinition& next, const char* underscoreName);
-
-// Mark and unmark the calling thread as inside a call of a next definition,
-// made from the frame with the given canonical frame address and return
-// address.
-TOLM_HIDDEN TOLM_COLD void beginNextDefinitionCall(const void* frame, const void* returnAddress);
-TOLM_HIDDEN TOLM_COLD void endNextDefinitionCall();
+// Whether an address lies in this library.
+TOLM_HIDDEN bool isOwnCode(const void* address);
 
 // A routine's cached CPU entry point; null until found.
 using SymbolSlot = std::atomic<void*>;
@@ -140,7 +122,9 @@ TOLM_HIDDEN TOLM_COLD void returnGuardedImage(int32_t* image, size_t elements);
 // -position as a 64-bit value.
 TOLM_HIDDEN TOLM_COLD void refuseCallForMemory(const char* routine, int position, void* info);
 
-// Log writers: one stdio call per line.
+// Log writers: one stdio call per line, to logStream. No cancellation acts
+// inside them.
+TOLM_HIDDEN TOLM_COLD void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 TOLM_HIDDEN TOLM_COLD void logCallLine(const char* routine);
 TOLM_HIDDEN TOLM_COLD void logIssuing(const char* target, const char* reason);
 TOLM_HIDDEN TOLM_COLD void logInfoValue(int32_t value);

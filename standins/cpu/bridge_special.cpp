@@ -34,17 +34,36 @@ constexpr size_t longestOptions = 16;
 
 }  // namespace
 
+namespace {
+
+// The xerbla_ of the link library, when it is loaded but not in the global
+// scope (opened privately, as a needed library of a module that was).
+void* linkLibraryReporter() {
+  void* link = dlopen("libtolm_lapack_link.so", RTLD_LAZY | RTLD_NOLOAD);
+  if (link == nullptr) return nullptr;
+  void* reporter = dlsym(link, "xerbla_");
+  dlclose(link);
+  return reporter;
+}
+
+}  // namespace
+
 // A routine of this library that finds an illegal argument reports it here.
 // As with a shared LAPACK, the report goes to the process's global xerbla_:
 // the application's own when it has one, which may return and let the
-// routine return, or else the link library's, which forwards to the xerbla
-// below and so to the system library's reporter. INFO is handed on as a
-// sign-extended 64-bit copy, so that a handler with 32-bit integers and one
-// with 64-bit integers both read the right value.
+// routine return, or else the link library's, which hands it on to the
+// xerbla_ the calling module would reach without it, or to the xerbla below
+// and so to the system library's reporter. The link library gets the report
+// also when it is not in the global scope: it opened this library for a
+// module whose own scope may hold the application's reporter. INFO is handed
+// on as a sign-extended 64-bit copy, so that a handler with 32-bit integers
+// and one with 64-bit integers both read the right value.
 extern "C" __attribute__((visibility("hidden"))) void __wrap_xerbla_(const char* srname, const int32_t* info,
                                                                      FortranLength srnameLength) {
   using Handler = void (*)(const char*, const int64_t*, FortranLength);
-  auto handler = reinterpret_cast<Handler>(dlsym(RTLD_DEFAULT, "xerbla_"));
+  void* found = dlsym(RTLD_DEFAULT, "xerbla_");
+  if (found == nullptr) found = linkLibraryReporter();
+  auto handler = reinterpret_cast<Handler>(found);
   if (handler == nullptr) {
     __real_xerbla_(srname, info, srnameLength);
     return;

@@ -1,30 +1,51 @@
-/* An application's own error reporter and the BLAS routine it calls, with
- * the application's integers: 32-bit, or 64-bit for REPORT_WIDTH 64. */
-#ifndef TOLM_TEST_REPORTER_H
-#define TOLM_TEST_REPORTER_H
+// An application with an error reporter of its own (xerbla_), and the BLAS
+// and LAPACK routines it calls, with the application's integers: 32-bit, or
+// 64-bit for REPORT_WIDTH 64.
+#pragma once
 
 #include <setjmp.h>
-#include <stddef.h>
-#include <stdint.h>
+
+#include <cstddef>
+#include <cstdint>
 
 #if REPORT_WIDTH == 64
-typedef int64_t Int;
+using Int = int64_t;
 #else
-typedef int32_t Int;
+using Int = int32_t;
 #endif
 
-#define REPORTER_EXPORT __attribute__((visibility("default")))
-
-/* What the reporter does after printing the report: 'r' returns, 'b' hands
- * the report back to the process's xerbla_ and then returns, 'j' long-jumps
- * to reporterExit (as an interpreter's error handling leaves a failed
- * call). */
-extern REPORTER_EXPORT int reporterMode;
-extern REPORTER_EXPORT jmp_buf reporterExit;
+#define REPORTER_EXPORT extern "C" __attribute__((visibility("default")))
 
 REPORTER_EXPORT void xerbla_(const char* name, const Int* info, size_t nameLength);
 
+// What the reporter does after counting (and, when printing, printing) a
+// report:
+//   'r' returns;
+//   'j' long-jumps to the calling thread's exit point;
+//   'a' waits for SIGALRM, whose handler leaves by siglongjmp to it;
+//   'e' throws a ReportedError;
+//   's' at the first level raises SIGUSR1, whose handler (on an alternate
+//       signal stack) makes a report of its own, then long-jumps;
+//   'b' hands the report back to the process's xerbla_ (looked up by name),
+//       up to three levels deep, then returns;
+//   'B' hands every report back to the process's xerbla_.
+REPORTER_EXPORT void reporterSetMode(char mode, bool printing);
+// Where the calling thread's reporter leaves to ('j', 'a', 's').
+REPORTER_EXPORT void reporterSetExit(sigjmp_buf* exit);
+// Reports the reporter was given, in all threads.
+REPORTER_EXPORT int reporterReports();
+// Set by 's' mode: the report the SIGUSR1 handler makes.
+REPORTER_EXPORT void reporterSetSignalReport(void (*report)());
+
+struct ReportedError {
+  Int info;
+};
+
+extern "C" {
 void dgemv_(const char* trans, const Int* m, const Int* n, const double* alpha, const double* a, const Int* lda,
             const double* x, const Int* incx, const double* beta, double* y, const Int* incy, size_t transLength);
+void dgetrf_(const Int* m, const Int* n, double* a, const Int* lda, Int* ipiv, Int* info);
+}
 
-#endif
+// The program's or module's scenarios (scenarios.cpp): what argv names.
+REPORTER_EXPORT int runScenario(const char* scenario, char mode);

@@ -1,0 +1,191 @@
+// What the application does: calls that its reporter (if it has one) is
+// given reports of, and calls that must compute. Built into programs
+// (program.cpp) and into modules that a program opens (host.cpp).
+#include <pthread.h>
+#include <signal.h>
+#include <sys/mman.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tests/application_reporter/reporter.h"
+
+namespace {
+
+// A dgemv whose argument at position (1, 2, 3, 6, 8 or 11) is illegal.
+void illegalDgemv(int position) {
+  Int m = position == 2 ? -1 : 1, n = position == 3 ? -1 : 1, lda = position == 6 ? 0 : 1;
+  Int incx = position == 8 ? 0 : 1, incy = position == 11 ? 0 : 1;
+  double alpha = 1, beta = 0, a = 1, x = 1, y = 0;
+  dgemv_(position == 1 ? "X" : "N", &m, &n, &alpha, &a, &lda, &x, &incx, &beta, &y, &incy, 1);
+}
+
+// The report, made from a number of frames further down the stack.
+__attribute__((noinline)) void deeper(int levels, void (*report)(int), int argument) {
+  volatile char room[64];
+  room[0] = static_cast<char>(levels);
+  if (levels > 0)
+    deeper(levels - 1, report, argument);
+  else
+    report(argument);
+  room[1] = room[0];  // not a tail call
+}
+
+void applicationReport(int info) {
+  const Int value = info;
+  xerbla_("APPLIC", &value, 6);
+}
+
+// A call that computes: y = A x for A = [1 2; 3 4], x = (1, 1).
+bool validCallComputes() {
+  Int two = 2, one = 1;
+  double a[4] = {1, 3, 2, 4}, x[2] = {1, 1}, y[2] = {0, 0}, alpha = 1, beta = 0;
+  dgemv_("N", &two, &two, &alpha, a, &two, x, &one, &beta, y, &one, 1);
+  return y[0] == 3 && y[1] == 7;
+}
+
+constexpr int positions[] = {1, 2, 3, 6, 8, 11};
+
+// One report, caught as the reporter leaves it. True when it was left by a
+// jump or an exception.
+bool reportCaught(void (*report)(int), int argument, int levels, char mode) {
+  sigjmp_buf exit;
+  if (sigsetjmp(exit, 1) != 0) return true;
+  reporterSetExit(&exit);
+#if __cpp_exceptions
+  if (mode == 'e') {
+    try {
+      deeper(levels, report, argument);
+    } catch (const ReportedError&) {
+      return true;
+    }
+    return false;
+  }
+#else
+  (void)mode;
+#endif
+  deeper(levels, report, argument);
+  return false;
+}
+
+// Reports in a row, then a call that computes: from one call site, or from
+// several depths of the stack with one in five made by the application
+// itself.
+int reportsInARow(int count, bool oneSite, char mode, bool printing) {
+  int left = 0;
+  for (int i = 0; i < count; ++i) {
+    const bool own = !oneSite && i % 5 == 4;
+    left += reportCaught(own ? applicationReport : illegalDgemv, own ? i : positions[i % 6], oneSite ? 0 : (i % 4) * 8,
+                         mode);
+    if (printing) std::printf("after report %d\n", i);
+  }
+  const bool right = validCallComputes();
+  if (printing || count > 20)
+    std::printf("reports %d, left by the reporter %d, valid call %s\n", reporterReports(), left,
+                right ? "right" : "wrong");
+  return right ? 0 : 1;
+}
+
+void* threadReports(void* result) {
+  *static_cast<int*>(result) = reportsInARow(20, true, 'j', false);
+  return nullptr;
+}
+
+int reportsInThreads(int threads) {
+  pthread_t ids[64];
+  int results[64];
+  for (int t = 0; t < threads; ++t) pthread_create(&ids[t], nullptr, threadReports, &results[t]);
+  int wrong = 0;
+  for (int t = 0; t < threads; ++t) {
+    pthread_join(ids[t], nullptr);
+    wrong += results[t];
+  }
+  std::printf("threads %d, reports %d, wrong results %d\n", threads, reporterReports(), wrong);
+  return wrong != 0;
+}
+
+void signalHandlersReport() { illegalDgemv(3); }
+
+struct AlternateStackRun {
+  char* alternate;
+  int result;
+};
+
+void* reportsWithAlternateStack(void* argument) {
+  auto& run = *static_cast<AlternateStackRun*>(argument);
+  stack_t alternate = {};
+  alternate.ss_sp = run.alternate;
+  alternate.ss_size = 1 << 20;
+  sigaltstack(&alternate, nullptr);
+  reporterSetSignalReport(signalHandlersReport);
+  int left = 0;
+  for (int i = 0; i < 3; ++i) left += reportCaught(illegalDgemv, 2, i * 8, 's');
+  run.result = validCallComputes() ? 0 : 1;
+  std::printf("reports %d, left by the reporter %d, valid call %s\n", reporterReports(), left,
+              run.result == 0 ? "right" : "wrong");
+  return nullptr;
+}
+
+// A thread whose signal stack lies above or below its own stack: both in
+// one mapping, the thread's stack in one half and the signal stack in the
+// other.
+int reportsFromSignalStack(bool above) {
+  constexpr size_t half = 8 << 20;
+  char* region =
+      static_cast<char*>(mmap(nullptr, 2 * half, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  if (region == MAP_FAILED) return 2;
+  char* threadStack = above ? region : region + half;
+  AlternateStackRun run{above ? region + half : region, 1};
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstack(&attributes, threadStack, half);
+  pthread_t id;
+  pthread_create(&id, &attributes, reportsWithAlternateStack, &run);
+  pthread_join(id, nullptr);
+  return run.result;
+}
+
+// dgetrf with LDA < N: INFO is -4 however the reporter leaves.
+int infoAfterReport(bool upperHalfSet) {
+  Int m = 2, n = 2, lda = 1, ipiv[2];
+  double a[4] = {1, 2, 3, 4};
+  Int info = 0;
+  if (sizeof(Int) == 8) std::memcpy(reinterpret_cast<char*>(&info) + 4, "\1\0\0\0", upperHalfSet ? 4 : 0);
+  sigjmp_buf exit;
+  if (sigsetjmp(exit, 1) == 0) {
+    reporterSetExit(&exit);
+#if __cpp_exceptions
+    try {
+      dgetrf_(&m, &n, a, &lda, ipiv, &info);
+    } catch (const ReportedError&) {
+    }
+#else
+    dgetrf_(&m, &n, a, &lda, ipiv, &info);
+#endif
+  }
+  uint64_t bits = 0;
+  std::memcpy(&bits, &info, sizeof info);
+  std::printf("INFO %lld (0x%" PRIx64 ")\n", static_cast<long long>(info), bits);
+  return 0;
+}
+
+}  // namespace
+
+int runScenario(const char* scenario, char mode) {
+  const std::string s = scenario;
+  const bool quiet = s == "threads16" || s == "threads32" || s == "many";
+  reporterSetMode(mode, !quiet);
+  if (s == "one-site") return reportsInARow(20, true, mode, true);
+  if (s == "reports") return reportsInARow(20, false, mode, true);
+  if (s == "many") return reportsInARow(200, false, mode, false);
+  if (s == "threads16") return reportsInThreads(16);
+  if (s == "threads32") return reportsInThreads(32);
+  if (s == "signal-stack-above") return reportsFromSignalStack(true);
+  if (s == "signal-stack-below") return reportsFromSignalStack(false);
+  if (s == "info") return infoAfterReport(false);
+  if (s == "info-upper") return infoAfterReport(true);
+  std::printf("no scenario %s\n", scenario);
+  return 2;
+}
