@@ -41,7 +41,7 @@ ninja -C "$root/build-asan"
 # library's run path for lapackcpu.so: name its folder explicitly. Programs
 # that preload or are not built with the sanitizer runtime stay out.
 (cd "$root/build-asan" && LD_LIBRARY_PATH="$root/build-asan/lib" ASAN_OPTIONS=detect_leaks=0 \
-  ctest -j "$jobs" --output-on-failure -E '^(Aliases|ForwardingWrapper|ApplicationReporterPreloaded\..*|MainJob\..*)$')
+  ctest -j "$jobs" --output-on-failure -E '^(Aliases|ForwardingWrapper|ApplicationReporter(Preloaded|Modules)\..*|MainJob\..*)$')
 
 echo "== thread sanitizer"
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DTOLM_SANITIZE=thread -DTOLM_BUILD_BENCH=OFF $strict >/dev/null

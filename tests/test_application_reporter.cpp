@@ -127,12 +127,15 @@ TEST(ApplicationReporterPreloaded, TheModulesOwnReporterGetsEveryReport) {
 }
 
 // The 64-bit reference leaves INFO = -4 in the caller's variable, whichever
-// way the reporter leaves and whatever its upper half held.
+// way the reporter leaves and whatever its upper half held (sgetrf is routed
+// between the GPU and the CPU library, dgetrf only forwarded).
 TEST(ApplicationReporter, SixtyFourBitInfoHoldsTheValueWhenTheReporterIsReached) {
   for (const char* scenario : {"info", "info-upper"}) {
     for (char mode : {'j', 'e'}) {
       auto r = run(Way::linked, {64, "library"}, scenario, mode);
-      EXPECT_EQ(r.output, "reporter: 'DGETRF', INFO 4, level 0\nINFO -4 (0xfffffffffffffffc)\n")
+      EXPECT_EQ(r.output,
+                "reporter: 'DGETRF', INFO 4, level 0\nINFO -4 (0xfffffffffffffffc)\n"
+                "reporter: 'SGETRF', INFO 4, level 0\nINFO -4 (0xfffffffffffffffc)\n")
           << scenario << " " << mode;
     }
   }

@@ -45,6 +45,7 @@ extern "C" {
 void dgemv_(const char* trans, const Int* m, const Int* n, const double* alpha, const double* a, const Int* lda,
             const double* x, const Int* incx, const double* beta, double* y, const Int* incy, size_t transLength);
 void dgetrf_(const Int* m, const Int* n, double* a, const Int* lda, Int* ipiv, Int* info);
+void sgetrf_(const Int* m, const Int* n, float* a, const Int* lda, Int* ipiv, Int* info);
 }
 
 // The program's or module's scenarios (scenarios.cpp): what argv names.

@@ -147,10 +147,12 @@ int reportsFromSignalStack(bool above) {
   return run.result;
 }
 
-// dgetrf with LDA < N: INFO is -4 however the reporter leaves.
-int infoAfterReport(bool upperHalfSet) {
+// dgetrf, and sgetrf (which the link library routes between the GPU and the
+// CPU library), with LDA < N: INFO is -4 however the reporter leaves.
+template <class Real>
+void infoAfterReport(void (*getrf)(const Int*, const Int*, Real*, const Int*, Int*, Int*), bool upperHalfSet) {
   Int m = 2, n = 2, lda = 1, ipiv[2];
-  double a[4] = {1, 2, 3, 4};
+  Real a[4] = {1, 2, 3, 4};
   Int info = 0;
   if (sizeof(Int) == 8) std::memcpy(reinterpret_cast<char*>(&info) + 4, "\1\0\0\0", upperHalfSet ? 4 : 0);
   sigjmp_buf exit;
@@ -158,16 +160,21 @@ int infoAfterReport(bool upperHalfSet) {
     reporterSetExit(&exit);
 #if __cpp_exceptions
     try {
-      dgetrf_(&m, &n, a, &lda, ipiv, &info);
+      getrf(&m, &n, a, &lda, ipiv, &info);
     } catch (const ReportedError&) {
     }
 #else
-    dgetrf_(&m, &n, a, &lda, ipiv, &info);
+    getrf(&m, &n, a, &lda, ipiv, &info);
 #endif
   }
   uint64_t bits = 0;
   std::memcpy(&bits, &info, sizeof info);
   std::printf("INFO %lld (0x%" PRIx64 ")\n", static_cast<long long>(info), bits);
+}
+
+int infoAfterReports(bool upperHalfSet) {
+  infoAfterReport(dgetrf_, upperHalfSet);
+  infoAfterReport(sgetrf_, upperHalfSet);
   return 0;
 }
 
@@ -184,8 +191,8 @@ int runScenario(const char* scenario, char mode) {
   if (s == "threads32") return reportsInThreads(32);
   if (s == "signal-stack-above") return reportsFromSignalStack(true);
   if (s == "signal-stack-below") return reportsFromSignalStack(false);
-  if (s == "info") return infoAfterReport(false);
-  if (s == "info-upper") return infoAfterReport(true);
+  if (s == "info") return infoAfterReports(false);
+  if (s == "info-upper") return infoAfterReports(true);
   std::printf("no scenario %s\n", scenario);
   return 2;
 }
