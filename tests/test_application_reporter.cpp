@@ -27,7 +27,9 @@ enum class Way { direct, linked, preloaded };
 
 // A program, or the host with a module: the kind of reporter it has
 // (program, library, none, nounwind: in a library of a program whose frames
-// have no unwind information; local and global: in a module opened so).
+// have no unwind information; local and global: in a module opened so;
+// local-needed: in a library that a module opened with RTLD_LOCAL links,
+// after the link library where the module links that).
 struct Program {
   int width;
   std::string kind;
@@ -36,10 +38,12 @@ struct Program {
 ChildResult run(Way way, const Program& p, const std::string& scenario, char mode, Environment env = {}) {
   const std::string blas = way == Way::linked ? "link" : "system";
   std::vector<std::string> argv;
-  if (p.kind == "local" || p.kind == "global") {
+  if (p.kind == "local" || p.kind == "global" || p.kind == "local-needed") {
+    const std::string module = p.kind == "local-needed" ? "moduleneeded" : "module";
     argv = {REPORT_PROGRAM_DIR "/tolm_report_host",
-            std::string(REPORT_MODULE_DIR) + "/libtolm_report_" + std::to_string(p.width) + "_module_" + blas + ".so",
-            p.kind};
+            std::string(REPORT_MODULE_DIR) + "/libtolm_report_" + std::to_string(p.width) + "_" + module + "_" + blas +
+                ".so",
+            p.kind == "global" ? "global" : "local"};
   } else {
     argv = {std::string(REPORT_PROGRAM_DIR) + "/tolm_report_" + std::to_string(p.width) + "_" + p.kind + "_" + blas};
   }
@@ -117,13 +121,14 @@ TEST(ApplicationReporterPreloaded, EveryReportReachesTheReporter) {
 
 // A module opened with RTLD_LOCAL, linked with the link library or with the
 // reference libraries while the link library is preloaded, or opened with
-// RTLD_GLOBAL: the module's own reporter.
+// RTLD_GLOBAL: the reporter the module sees, its own or that of a library it
+// links.
 TEST(ApplicationReporterModules, TheModulesOwnReporterGetsEveryReport) {
-  expectAsDirect(Way::linked, {"local", "global"});
+  expectAsDirect(Way::linked, {"local", "local-needed", "global"});
 }
 
 TEST(ApplicationReporterPreloaded, TheModulesOwnReporterGetsEveryReport) {
-  expectAsDirect(Way::preloaded, {"local", "global"});
+  expectAsDirect(Way::preloaded, {"local", "local-needed", "global"});
 }
 
 // The 64-bit reference leaves INFO = -4 in the caller's variable, whichever
