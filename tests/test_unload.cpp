@@ -241,6 +241,8 @@ class BesideOtherPlugins : public ::testing::TestWithParam<Companion> {};
 
 TEST_P(BesideOtherPlugins, OpenAndCloseAsOftenAsTheProcessLikes) {
   const Companion companion = GetParam();
+  // The sanitizer builds keep much of each unloaded copy: fewer cycles.
+  const int cycles = TOLM_TEST_ASAN ? 12 : 1000;
   // Each copy in a folder of its own, with the libraries it finds beside it.
   std::string copies[2];
   for (int i = 0; i < 2; ++i) {
@@ -270,7 +272,7 @@ TEST_P(BesideOtherPlugins, OpenAndCloseAsOftenAsTheProcessLikes) {
     const bool secondIsLink = companion == Companion::secondCopy;
     void* a = openOrFail(first);
     void* b = nullptr;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < cycles; ++i) {
       // a open; b opened, a closed and opened again, b closed.
       b = openOrFail(second);
       if (!use(a, true) || !use(b, secondIsLink)) return 3;
@@ -280,11 +282,11 @@ TEST_P(BesideOtherPlugins, OpenAndCloseAsOftenAsTheProcessLikes) {
       dlclose(b);
     }
     dlclose(a);
-    std::puts("1000 cycles");
+    std::printf("%d cycles\n", cycles);
     return 0;
   });
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(r.output, "1000 cycles\n");
+  EXPECT_EQ(r.output, std::to_string(cycles) + " cycles\n");
   for (const auto& c : copies) ASSERT_EQ(std::system(("rm -rf " + c).c_str()), 0);
 }
 
