@@ -910,6 +910,13 @@ const std::vector<CallRow>& callRows() {
     for (const CallRow& row :
          rangeRows("sstevr dstevr", "'JOBZ' 'RANGE' 12 r12 r11 BOUNDS x0 o r12 d144 12 ISUPPZ ~d400 400 ~i120 120 o"))
       r.push_back(row);
+    // TTYPE, the type of the previous shift, which case 6 (no eigenvalue
+    // deflated, DMIN none of DN, DN1 and DN2) reads before it sets it: -6
+    // and -18 choose other shifts than -5. TAU, G and TTYPE as the
+    // reference leaves them.
+    for (const char* ttype : {"-5", "-6", "-18"})
+      r.push_back({"slasq4 dlasq4", std::string("ttypeMinus") + (ttype + 1),
+                   "1 3 " + reals(12, 1.0) + " 0 3 x0.5 x1 x1 x1 x2 x3 x0 " + ttype + " x0.5", Expect::returns});
     for (const CallRow& row : liworkRows()) r.push_back(row);
     return r;
   }();

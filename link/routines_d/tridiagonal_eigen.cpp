@@ -23,7 +23,7 @@ ROW(dlasq6, 10, noResult, none, scalars(p1, p2, p4))
 // Current libraries take SIGMA and EPS as well.
 ROW(dlasq5, 14, noResult, none, scalars(p1, p2, p4))
 // Their integer outputs are rewritten as those of dlasq4 and dlasq3 are.
-ROW(dlazq4, 14, noResult, none, clear(inOut(p5)), clear(inOut(p13)))
+ROW(dlazq4, 14, noResult, none, clear(inOut(p13)))
 ROW(dlazq3, 19, noResult, none, clear(inOut(p4)), clear(inOut(p9)), clear(inOut(p10)), clear(inOut(p11)), clear(inOut(p13)))
 
 ROW(dlaneg, 6, integerResult, none, scalars(p1, p6))
@@ -98,4 +98,4 @@ ROW(dlaeda, 14, noResult, last, scalars(p1, p2, p3, p4),
     convert(in(p11), when(p3 >= 2, laedaTop, 2 * p4 + 3), laedaTree))
 ROW(dlamrg, 6, noResult, none, scalars(p1, p2, p4, p5), convert(out(p6), p1 + p2))
 ROW(dlasq3, 20, noResult, none, scalars(p1, p2), clear(inOut(p4)), clear(inOut(p9)), clear(inOut(p10)), clear(inOut(p11)), clear(inOut(p13)))
-ROW(dlasq4, 14, noResult, none, scalars(p1, p2, p4, p5), clear(out(p13)))
+ROW(dlasq4, 14, noResult, none, scalars(p1, p2, p4, p5), clear(inOut(p13)))

@@ -83,7 +83,7 @@ ROW(slarrv, 25, noResult, last, scalars(p1, p8, p9, p10, p21),
     convert(in(p7), p1), convert(in(p17), p1), convert(in(p18), p1), convert(out(p22), 2 * max(p8, 1)),
     convert(out(p24), 7 * p1))
 ROW(slasq3, 20, noResult, none, scalars(p1, p2), clear(inOut(p4)), clear(inOut(p9)), clear(inOut(p10)), clear(inOut(p11)), clear(inOut(p13)))
-ROW(slasq4, 14, noResult, none, scalars(p1, p2, p4, p5), clear(out(p13)))
+ROW(slasq4, 14, noResult, none, scalars(p1, p2, p4, p5), clear(inOut(p13)))
 ROW(sstebz, 18, noResult, last, scalars(p3, p6, p7), convert(out(p14), p3), convert(out(p15), p3), clear(out(p11)), clear(out(p12)))
 ROW(sstedc, 11, noResult, last, scalars(p2, p6, p8, p10),
     query(lengths(p8, p10), real(p7), integer(p9)),
