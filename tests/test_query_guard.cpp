@@ -698,6 +698,9 @@ const std::vector<LiworkFamily>& liworkFamilies() {
   using Cases = std::vector<std::pair<char, int64_t>>;
   static const Cases vectors = {{'V', 30}, {'N', 30}, {'V', 1}, {'V', 0}};
   static const Cases sense = {{'B', 30}, {'N', 30}, {'B', 1}, {'B', 0}};
+  static const Cases compz = {{'I', 30}, {'V', 30}, {'N', 30}, {'I', 1}, {'I', 0}};
+  static const Cases ijob = {{'5', 30}, {'4', 30}, {'0', 30}, {'5', 1}, {'5', 0}};
+  static const Cases job = {{'B', 30}, {'E', 30}, {'B', 1}, {'B', 0}};
   auto evd = [](char j, int64_t n, bool) -> int64_t { return j == 'V' && n > 1 ? 3 + 5 * n : 1; };
   auto evr = [](char, int64_t n, bool) -> int64_t { return std::max<int64_t>(1, 10 * n); };
   auto stemr = [](char j, int64_t n, bool) -> int64_t { return std::max<int64_t>(1, (j == 'V' ? 10 : 8) * n); };
@@ -738,14 +741,8 @@ const std::vector<LiworkFamily>& liworkFamilies() {
       {"ssbgvd dsbgvd", "'{J}' 'U' {N} 5 0 d{N6} 6 {BB} 1 r{N} d{NN} {LD} ~d4000 4000 i{IW} 10000000 o", evd, vectors},
       {"chbgvd zhbgvd", "'{J}' 'U' {N} 5 0 d{N6} 6 {BB} 1 r{N} d{NN} {LD} ~d4000 4000 ~r4000 4000 i{IW} 10000000 o",
        evd, vectors},
-      {"sstedc dstedc",
-       "'{J}' {N} r{N} r{N} d{NN} {LD} ~d4000 4000 i{IW} 10000000 o",
-       stedc,
-       {{'I', 30}, {'V', 30}, {'N', 30}, {'I', 1}, {'I', 0}}},
-      {"cstedc zstedc",
-       "'{J}' {N} r{N} r{N} d{NN} {LD} ~d4000 4000 ~r4000 4000 i{IW} 10000000 o",
-       stedc,
-       {{'I', 30}, {'V', 30}, {'N', 30}, {'I', 1}, {'I', 0}}},
+      {"sstedc dstedc", "'{J}' {N} r{N} r{N} d{NN} {LD} ~d4000 4000 i{IW} 10000000 o", stedc, compz},
+      {"cstedc zstedc", "'{J}' {N} r{N} r{N} d{NN} {LD} ~d4000 4000 ~r4000 4000 i{IW} 10000000 o", stedc, compz},
       {"ssyevr dsyevr",
        "'{J}' 'A' 'U' {N} d{NN} {LD} x0 x0 1 {N} x0 o r{N} d{NN} {LD} i{N2} ~d4000 4000 i{IW} 10000000 o", evr,
        vectors},
@@ -770,51 +767,46 @@ const std::vector<LiworkFamily>& liworkFamilies() {
       {"stgsen dtgsen",
        "{J} 1 1 s{N} {N} {T} {LD} {U} {LD} d{N} d{N} d{N} d{NN} {LD} d{NN} {LD} o r1 r1 r2 ~d4000 4000 i{IW} 10000000 "
        "o",
-       tgsen,
-       {{'5', 30}, {'4', 30}, {'0', 30}, {'5', 1}, {'5', 0}}},
+       tgsen, ijob},
       {"ctgsen ztgsen",
        "{J} 1 1 s{N} {N} {T} {LD} {U} {LD} d{N} d{N} d{NN} {LD} d{NN} {LD} o r1 r1 r2 ~d4000 4000 i{IW} 10000000 o",
-       tgsen,
-       {{'5', 30}, {'4', 30}, {'0', 30}, {'5', 1}, {'5', 0}}},
-      {"strsen dtrsen",
-       "'{J}' 'V' s{N} {N} {T} {LD} d{NN} {LD} d{N} d{N} o r1 r1 ~d4000 4000 i{IW} 10000000 o",
-       trsen,
-       {{'B', 30}, {'E', 30}, {'B', 1}, {'B', 0}}},
+       tgsen, ijob},
+      {"strsen dtrsen", "'{J}' 'V' s{N} {N} {T} {LD} d{NN} {LD} d{N} d{N} o r1 r1 ~d4000 4000 i{IW} 10000000 o", trsen,
+       job},
       {"sgeesx dgeesx",
        "'V' 'S' g '{J}' {N} d{NN} {LD} o d{N} d{N} d{NN} {LD} r1 r1 ~d4000 4000 i{IW} 10000000 ~i{N} o", geesx, sense},
   };
   return families;
 }
 
+// One row per family and case; the names of a family are all real or all
+// complex where the layout or LIWMIN tells them apart.
 std::vector<CallRow> liworkRows() {
   std::vector<CallRow> rows;
   for (const LiworkFamily& family : liworkFamilies()) {
-    std::istringstream names(family.names);
-    std::string name;
-    while (names >> name) {
-      const bool complex = name[0] == 'c' || name[0] == 'z';
-      for (auto [j, n] : family.cases) {
-        const std::pair<std::string, std::string> values[] = {
-            {"{J}", std::string(1, j)},
-            {"{N}", std::to_string(n)},
-            {"{LD}", std::to_string(std::max<int64_t>(n, 1))},
-            {"{NN}", std::to_string(n * n)},
-            {"{NP}", std::to_string(n * (n + 1) / 2)},
-            {"{N2}", std::to_string(2 * n)},
-            {"{N6}", std::to_string(6 * n)},
-            {"{IW}", std::to_string(family.liwmin(j, n, complex))},
-            {"{B}", matrix(Shape::identity, n, complex ? 2 : 1)},
-            {"{BP}", matrix(Shape::packedIdentity, n, complex ? 2 : 1)},
-            {"{BB}", matrix(Shape::bandIdentity, n, complex ? 2 : 1)},
-            {"{T}", matrix(Shape::upper, n, complex ? 2 : 1)},
-            {"{U}", matrix(Shape::otherUpper, n, complex ? 2 : 1)},
-        };
-        std::string layout = family.layout;
-        for (const auto& [key, value] : values)
-          for (size_t at = layout.find(key); at != std::string::npos; at = layout.find(key, at + value.size()))
-            layout.replace(at, key.size(), value);
-        rows.push_back({name, std::string("generousLiwork") + j + std::to_string(n), layout, Expect::infoZero});
-      }
+    const bool complex = family.names[0] == 'c' || family.names[0] == 'z';
+    const size_t components = complex ? 2 : 1;
+    for (auto [j, n] : family.cases) {
+      const std::pair<std::string, std::string> values[] = {
+          {"{J}", std::string(1, j)},
+          {"{N}", std::to_string(n)},
+          {"{LD}", std::to_string(std::max<int64_t>(n, 1))},
+          {"{NN}", std::to_string(n * n)},
+          {"{NP}", std::to_string(n * (n + 1) / 2)},
+          {"{N2}", std::to_string(2 * n)},
+          {"{N6}", std::to_string(6 * n)},
+          {"{IW}", std::to_string(family.liwmin(j, n, complex))},
+          {"{B}", matrix(Shape::identity, n, components)},
+          {"{BP}", matrix(Shape::packedIdentity, n, components)},
+          {"{BB}", matrix(Shape::bandIdentity, n, components)},
+          {"{T}", matrix(Shape::upper, n, components)},
+          {"{U}", matrix(Shape::otherUpper, n, components)},
+      };
+      std::string layout = family.layout;
+      for (const auto& [key, value] : values)
+        for (size_t at = layout.find(key); at != std::string::npos; at = layout.find(key, at + value.size()))
+          layout.replace(at, key.size(), value);
+      rows.push_back({family.names, std::string("generousLiwork") + j + std::to_string(n), layout, Expect::infoZero});
     }
   }
   return rows;

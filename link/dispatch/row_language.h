@@ -206,29 +206,24 @@ requires(Expr<A> || Expr<B>) constexpr auto min(A a, B b) { return binary<OpMin>
 template <ExprLike A, ExprLike B>
 requires(Expr<A> || Expr<B>) constexpr auto max(A a, B b) { return binary<OpMax>(a, b); }
 
-// a, no more than b where b is in range (see the introduction).
+// a, no more than b where b is in range (see the introduction): min(a, b)
+// with b's faults kept apart.
 template <class A, class B>
-struct AtMost : ExprTag {
-  static constexpr int maxPosition = maxOf(A::maxPosition, B::maxPosition);
-  static constexpr uint64_t reads = A::reads | B::reads;
-  A a;
-  B b;
-  constexpr AtMost(A x, B y) : a(x), b(y) {}
+struct AtMost : Binary<OpMin, A, B> {
+  using Binary<OpMin, A, B>::Binary;
   int32_t operator()(const Ctx& c) const {
-    int32_t value = a(c);
+    int32_t value = this->l(c);
     bool faulted = c.fault;
     c.fault = false;
-    int32_t bound = b(c);
+    int32_t bound = this->r(c);
     bool unbounded = c.fault;
     c.fault = faulted;
-    return unbounded || value < bound ? value : bound;
+    return unbounded ? value : OpMin::apply(value, bound, c);
   }
 };
 template <ExprLike A, ExprLike B>
 requires(Expr<A> || Expr<B>) constexpr auto atMost(A a, B b) {
-  auto x = lift(a);
-  auto y = lift(b);
-  return AtMost<decltype(x), decltype(y)>(x, y);
+  return AtMost<decltype(lift(a)), decltype(lift(b))>(lift(a), lift(b));
 }
 
 // A function of one expression.
