@@ -50,6 +50,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -523,11 +524,16 @@ struct Instance {
 
 // The layout with long lists of values cut short.
 void PrintTo(const Instance& c, std::ostream* os) {
+  *os << c.name << " (";
   std::istringstream tokens(c.layout);
-  std::string token, shown;
-  while (tokens >> token)
-    shown += (shown.empty() ? "" : " ") + (token.size() > 24 ? token.substr(0, 16) + "...]" : token);
-  *os << c.name << " (" << shown << ")";
+  std::string token;
+  for (const char* gap = ""; tokens >> token; gap = " ") {
+    if (token.size() > 24)
+      *os << gap << std::string_view(token).substr(0, 16) << "...]";
+    else
+      *os << gap << token;
+  }
+  *os << ")";
 }
 
 // Each routine in each precision; a routine with more than one workspace
