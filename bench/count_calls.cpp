@@ -12,10 +12,17 @@
 // dgemm (1 x 1 x 1: GPU-routed, stays on the CPU), ssymv (1 x 1: likewise),
 // dgetrf64 (n = 1 with 64-bit integers through the link library; run it with
 // TOLM_ILP64=1), pivots64 and pivots4096 (the conversion of 64 or 4096
-// pivots; likewise), first (the first call of CALLS distinct routines) or lookup
-// (only the CPU library's own lookup of those routines' names).
+// pivots; likewise), first (the first call of CALLS distinct routines), lookup
+// (only the CPU library's own lookup of those routines' names), or
+// ROUTINE-liwmin and ROUTINE-1e7 for dsyevd, dsyevr, dstedc, zheevd, dgesdd
+// and dgelsd with N = 10: an integer workspace of LIWMIN elements, or of 10^7
+// (LIWORK 10^7; for dgesdd and dgelsd, which take IWORK's length from their
+// other arguments, an array of 10^7), with 64-bit integers through the link
+// library (run it with TOLM_ILP64=1) and 32-bit ones directly.
 #include <dlfcn.h>
 
+#include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +65,113 @@ void dgetrfCalls(long calls) {
   double a = 2;
   for (long i = 0; i <= calls; ++i) f(&n, &n, &a, &n, &ipiv, &info);
   if (info != 0 || ipiv != 1) std::exit(3);
+}
+
+// ------------------------------------------------ integer workspaces, N = 10
+constexpr int n10 = 10;
+
+// A symmetric (Hermitian) matrix of N = 10, or a general one.
+template <class T>
+std::vector<T> matrix10(bool symmetric) {
+  std::vector<T> a(n10 * n10);
+  for (int j = 0; j < n10; ++j)
+    for (int i = 0; i < n10; ++i) {
+      double v = symmetric ? 1.0 / (i + j + 1) + (i == j ? 1.0 : 0.0) : std::sin(1.0 + i + 3 * j);
+      if constexpr (std::is_same_v<T, std::complex<double>>)
+        a[static_cast<size_t>(j * n10 + i)] = {v, symmetric ? 0.1 * (j - i) : std::cos(1.0 + 2 * i + j)};
+      else
+        a[static_cast<size_t>(j * n10 + i)] = v;
+    }
+  return a;
+}
+
+template <class Int>
+Int dsyevd(Int* iwork, Int liwork) {
+  Int n = n10, lwork = 1 + 6 * n10 + 2 * n10 * n10, info = 0;
+  auto a = matrix10<double>(true);
+  std::vector<double> w(n10), work(static_cast<size_t>(lwork));
+  static const auto f = entry<void (*)(P, P, P, P, P, P, P, P, P, P, P)>("dsyevd");
+  f("V", "U", &n, a.data(), &n, w.data(), work.data(), &lwork, iwork, &liwork, &info);
+  return info;
+}
+
+template <class Int>
+Int dsyevr(Int* iwork, Int liwork) {
+  Int n = n10, il = 1, iu = n10, m = 0, lwork = 26 * n10, info = 0;
+  double vl = 0, vu = 0, abstol = 0;
+  auto a = matrix10<double>(true);
+  std::vector<double> w(n10), z(n10 * n10), work(static_cast<size_t>(lwork));
+  std::vector<Int> isuppz(2 * n10);
+  static const auto f = entry<void (*)(P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P)>("dsyevr");
+  f("V", "A", "U", &n, a.data(), &n, &vl, &vu, &il, &iu, &abstol, &m, w.data(), z.data(), &n, isuppz.data(),
+    work.data(), &lwork, iwork, &liwork, &info);
+  return info;
+}
+
+template <class Int>
+Int dstedc(Int* iwork, Int liwork) {
+  Int n = n10, lwork = 1 + 4 * n10 + n10 * n10, info = 0;
+  std::vector<double> d(n10, 2.0), e(n10 - 1, 0.5), z(n10 * n10), work(static_cast<size_t>(lwork));
+  static const auto f = entry<void (*)(P, P, P, P, P, P, P, P, P, P, P)>("dstedc");
+  f("I", &n, d.data(), e.data(), z.data(), &n, work.data(), &lwork, iwork, &liwork, &info);
+  return info;
+}
+
+template <class Int>
+Int zheevd(Int* iwork, Int liwork) {
+  Int n = n10, lwork = 2 * n10 + n10 * n10, lrwork = 1 + 5 * n10 + 2 * n10 * n10, info = 0;
+  auto a = matrix10<std::complex<double>>(true);
+  std::vector<double> w(n10), rwork(static_cast<size_t>(lrwork));
+  std::vector<std::complex<double>> work(static_cast<size_t>(lwork));
+  static const auto f = entry<void (*)(P, P, P, P, P, P, P, P, P, P, P, P, P)>("zheevd");
+  f("V", "U", &n, a.data(), &n, w.data(), work.data(), &lwork, rwork.data(), &lrwork, iwork, &liwork, &info);
+  return info;
+}
+
+template <class Int>
+Int dgesdd(Int* iwork, Int) {
+  Int n = n10, lwork = 4 * n10 * n10 + 7 * n10, info = 0;
+  auto a = matrix10<double>(false);
+  std::vector<double> s(n10), u(n10 * n10), vt(n10 * n10), work(static_cast<size_t>(lwork));
+  static const auto f = entry<void (*)(P, P, P, P, P, P, P, P, P, P, P, P, P, P)>("dgesdd");
+  f("A", &n, &n, a.data(), &n, s.data(), u.data(), &n, vt.data(), &n, work.data(), &lwork, iwork, &info);
+  return info;
+}
+
+template <class Int>
+Int dgelsd(Int* iwork, Int) {
+  Int n = n10, nrhs = 1, rank = 0, lwork = 2000, info = 0;
+  double rcond = -1;
+  auto a = matrix10<double>(false);
+  std::vector<double> b(n10, 1.0), s(n10), work(static_cast<size_t>(lwork));
+  static const auto f = entry<void (*)(P, P, P, P, P, P, P, P, P, P, P, P, P, P)>("dgelsd");
+  f(&n, &n, &nrhs, a.data(), &n, b.data(), &n, s.data(), &rcond, &rank, work.data(), &lwork, iwork, &info);
+  return info;
+}
+
+struct WorkspaceCase {
+  const char* name;
+  int liwmin;  // LIWMIN for N = 10 (dstedc's 1: N is below the divide size)
+  int32_t (*narrow)(int32_t*, int32_t);
+  int64_t (*wide)(int64_t*, int64_t);
+};
+const WorkspaceCase workspaceCases[] = {
+    {"dsyevd", 3 + 5 * n10, dsyevd<int32_t>, dsyevd<int64_t>},
+    {"dsyevr", 10 * n10, dsyevr<int32_t>, dsyevr<int64_t>},
+    {"dstedc", 1, dstedc<int32_t>, dstedc<int64_t>},
+    {"zheevd", 3 + 5 * n10, zheevd<int32_t>, zheevd<int64_t>},
+    {"dgesdd", 8 * n10, dgesdd<int32_t>, dgesdd<int64_t>},
+    {"dgelsd", 11 * n10, dgelsd<int32_t>, dgelsd<int64_t>},  // 3*MN*NLVL + 11*MN, no level below 26
+};
+
+// CALLS + 1 calls over one IWORK of LIWMIN or 10^7 elements.
+template <class Int>
+bool workspaceCalls(Int (*call)(Int*, Int), int liwmin, bool generous, long calls) {
+  const Int elements = generous ? 10000000 : liwmin;
+  std::vector<Int> iwork(static_cast<size_t>(elements));
+  for (long i = 0; i <= calls; ++i)
+    if (call(iwork.data(), elements) != 0) return false;
+  return true;
 }
 
 }  // namespace
@@ -137,6 +251,14 @@ int main(int argc, char** argv) {
       entry<void (*)(P, P, P, P, P, P, P)>(level1[i])(&zero, buffer, buffer, &one, buffer, &one, buffer);
     }
   } else {
+    for (const WorkspaceCase& c : workspaceCases) {
+      for (bool generous : {false, true}) {
+        if (what != std::string(c.name) + (generous ? "-1e7" : "-liwmin")) continue;
+        bool fine = viaLink ? workspaceCalls(c.wide, c.liwmin, generous, calls)
+                            : workspaceCalls(c.narrow, c.liwmin, generous, calls);
+        return fine ? 0 : 3;
+      }
+    }
     std::fprintf(stderr, "unknown case %s\n", what.c_str());
     return 2;
   }

@@ -54,6 +54,18 @@ for n in 64 4096; do
     "$(awk "BEGIN{printf \"%.2f\", ($link - $direct) / 2000 / $n}")" "" ""
 done
 
+# Integer workspaces with TOLM_ILP64=1, N = 10: a call whose IWORK holds
+# LIWMIN elements and one whose LIWORK (for dgesdd and dgelsd, IWORK's
+# length) is 10^7, against the direct call with LIWMIN.
+printf '%-44s %9s %9s %9s %7s\n' "integer workspace, TOLM_ILP64=1, per call" direct LIWMIN 10^7 ratio
+for routine in dsyevd dsyevr dstedc zheevd dgesdd dgelsd; do
+  direct=$(calls_of "" "$routine-liwmin" direct 20)
+  least=$(calls_of "TOLM_ILP64=1" "$routine-liwmin" link 20)
+  generous=$(calls_of "TOLM_ILP64=1" "$routine-1e7" link 20)
+  printf '%-44s %9d %9d %9d %7s\n' "$routine n=10" $((direct / 20)) $((least / 20)) $((generous / 20)) \
+    "x$(awk "BEGIN{printf \"%.3f\", $generous / $least}")"
+done
+
 # The first call of 32 routines, beyond the CPU library's own lookup of them:
 # by the lower-case name, and by another name (which also finds where the
 # lower-case name leads).

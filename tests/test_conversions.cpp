@@ -111,22 +111,24 @@ TEST(Conversions, QueryValueTruncatesTowardZero) {
 
 // Lengths are exact: a step out of the 32-bit range, a division by zero or a
 // product of two negative numbers makes the whole length 0, never a wrapped
-// count.
+// count; a bound of atMost that cannot be worked out bounds nothing.
 TEST(Conversions, LengthExpressionsAreExactAndNeverTrap) {
   using namespace tolm::rows;
   struct Case {
     int32_t a, b;
-    int32_t sum, product, quotient, absA, mn, log, chosen;
+    int32_t sum, product, quotient, absA, mn, log, chosen, capped;
   };
+  // capped: a + b, at most b * |b| (65536 * 65536 bounds nothing; a + b out of
+  // range stays a fault whatever the bound).
   const Case cases[] = {
-      {7, 2, 9, 14, 3, 7, 2, 1, 20},
-      {-7, 2, -5, -14, -3, 7, -7, 1, 1},
-      {INT_MAX, 1, 0, INT_MAX, INT_MAX, INT_MAX, 1, 0, 0},  // INT_MAX + 1 and 3 * INT_MAX - 1 overflow
-      {65536, 65536, 131072, 0, 1, 65536, 65536, 16, 196607},
-      {5, 0, 5, 0, 0, 5, 0, 0, 1},                // division by zero
-      {INT_MIN, -1, 0, 0, 0, 0, INT_MIN, 31, 1},  // INT_MIN - 1, two negatives, INT_MIN / -1, -INT_MIN
-      {-3, -4, -7, 0, 0, 3, -4, 31, 1},           // a count from two negative dimensions
-      {-34636834, 2, -34636832, -69273668, -17318417, 34636834, -34636834, 1, 1},
+      {7, 2, 9, 14, 3, 7, 2, 1, 20, 4},
+      {-7, 2, -5, -14, -3, 7, -7, 1, 1, -5},
+      {INT_MAX, 1, 0, INT_MAX, INT_MAX, INT_MAX, 1, 0, 0, 0},  // INT_MAX + 1 and 3 * INT_MAX - 1 overflow
+      {65536, 65536, 131072, 0, 1, 65536, 65536, 16, 196607, 131072},
+      {5, 0, 5, 0, 0, 5, 0, 0, 1, 0},                // division by zero
+      {INT_MIN, -1, 0, 0, 0, 0, INT_MIN, 31, 1, 0},  // INT_MIN - 1, two negatives, INT_MIN / -1, -INT_MIN
+      {-3, -4, -7, 0, 0, 3, -4, 31, 1, -16},         // a count from two negative dimensions
+      {-34636834, 2, -34636832, -69273668, -17318417, 34636834, -34636834, 1, 1, -34636832},
   };
   constexpr auto sum = p1 + p2;
   constexpr auto product = p1 * p2;
@@ -135,6 +137,7 @@ TEST(Conversions, LengthExpressionsAreExactAndNeverTrap) {
   constexpr auto smaller = min(p1, p2);
   constexpr auto levels = floorLog2(p2);
   constexpr auto chosen = when(p1 > 0 && !(p2 == 0), 3 * p1 - 1, 1);
+  constexpr auto capped = atMost(p1 + p2, p2 * abs(p2));
   for (const auto& c : cases) {
     int32_t a = c.a, b = c.b;
     void* args[] = {&a, &b};
@@ -146,6 +149,7 @@ TEST(Conversions, LengthExpressionsAreExactAndNeverTrap) {
     EXPECT_EQ(lengthOf(smaller, ctx), c.mn) << c.a << ", " << c.b;
     EXPECT_EQ(lengthOf(levels, ctx), c.log) << c.a << ", " << c.b;
     EXPECT_EQ(lengthOf(chosen, ctx), c.chosen) << c.a << ", " << c.b;
+    EXPECT_EQ(lengthOf(capped, ctx), c.capped) << c.a << ", " << c.b;
   }
   // The merge-tree length of a hugely negative N: 31 levels times N.
   int32_t n = -100000000;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/child.h"
+#include "tests/guarded.h"
 
 namespace {
 
@@ -61,6 +62,19 @@ const int64_t* readOnlyCopy(const std::vector<int64_t>& values) {
   std::memcpy(mem, values.data(), values.size() * 8);
   if (mprotect(mem, bytes, PROT_READ) != 0) std::abort();
   return static_cast<const int64_t*>(mem);
+}
+
+// From now on the process may map only `more` bytes beyond what it has.
+void limitAddressSpace(rlim_t more) {
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  long pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + more;
+  setrlimit(RLIMIT_AS, &limit);
 }
 
 template <class T>
@@ -207,15 +221,7 @@ TEST(PrivateImages, NoMemoryForAnImageRefusesTheCall) {
       void* link = dlopen(LINK_LIB, RTLD_NOW | RTLD_LOCAL);
       if (link == nullptr) return 2;
       // 2^29 pivots need 2 GiB of image; the process may map 1 GiB more.
-      rlimit limit{};
-      getrlimit(RLIMIT_AS, &limit);
-      long pages = 0;
-      if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-        std::fclose(f);
-      }
-      limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 30);
-      setrlimit(RLIMIT_AS, &limit);
+      limitAddressSpace(rlim_t{1} << 30);
       int64_t n = int64_t{1} << 29, nrhs = 1, info = 99;
       int64_t ipiv[4] = {7, 8, 9, 10};
       double a[4] = {1, 2, 3, 4}, b[4] = {5, 6, 7, 8};
@@ -304,6 +310,19 @@ std::vector<int64_t> presetArray(size_t n) {
 // Everything integer a call left behind, in order: INFO, scalars, arrays.
 using Outputs = std::vector<int64_t>;
 
+// Real or complex values, bit for bit.
+template <class T>
+void appendBits(Outputs& out, const std::vector<T>& values) {
+  for (const T& v : values) {
+    if constexpr (std::is_same_v<T, std::complex<double>>) {
+      out.push_back(static_cast<int64_t>(std::bit_cast<uint64_t>(v.real())));
+      out.push_back(static_cast<int64_t>(std::bit_cast<uint64_t>(v.imag())));
+    } else {
+      out.push_back(static_cast<int64_t>(std::bit_cast<uint64_t>(v)));
+    }
+  }
+}
+
 template <class T>
 Outputs getrfRejected(void* library, const char* name) {
   int64_t n = 3, lda = 2, info = preset(99);
@@ -320,8 +339,7 @@ Outputs gesvRejected(void* library, const char* name) {
   auto a = randomMatrix<T>(9, 1, 1);
   auto b = randomMatrix<T>(3, 1, 2);
   auto ipiv = presetArray(3);
-  routine<void (*)(P, P, P, P, P, P, P, P)>(library, name)(&n, &nrhs, a.data(), &n, ipiv.data(), b.data(), &ldb,
-                                                           &info);
+  routine<void (*)(P, P, P, P, P, P, P, P)>(library, name)(&n, &nrhs, a.data(), &n, ipiv.data(), b.data(), &ldb, &info);
   ipiv.insert(ipiv.begin(), info);
   return ipiv;
 }
@@ -342,8 +360,8 @@ Outputs stebz(void* library, int64_t n, int64_t il, int64_t iu) {
   auto isplit = presetArray(10);
   auto iwork = presetArray(30);
   routine<void (*)(P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P)>(library, "dstebz")(
-      const_cast<char*>("I"), const_cast<char*>("B"), &n, &vl, &vu, &il, &iu, &abstol, d.data(), e.data(), &m,
-      &nsplit, w.data(), iblock.data(), isplit.data(), work.data(), iwork.data(), &info);
+      const_cast<char*>("I"), const_cast<char*>("B"), &n, &vl, &vu, &il, &iu, &abstol, d.data(), e.data(), &m, &nsplit,
+      w.data(), iblock.data(), isplit.data(), work.data(), iwork.data(), &info);
   Outputs out = {info, m, nsplit};
   out.insert(out.end(), iblock.begin(), iblock.end());
   out.insert(out.end(), isplit.begin(), isplit.end());
@@ -466,7 +484,7 @@ Outputs divideAndConquer(void* library) {
       laeda(&matsiz, &tlvls, &curlvl, &curprb, &iw(iprmpt), &iw(iperm), &iw(igivpt), &iw(igivcl), &work[igivnm - 1],
             &work[iq - 1], &iw(iqptr), z.data(), ztemp.data(), &info);
       if (info != 0) return {info};
-      for (double v : z) zs.push_back(static_cast<int64_t>(std::bit_cast<uint64_t>(v)));
+      appendBits(zs, z);
       laed7(&zero, &matsiz, &one, &tlvls, &curlvl, &curprb, &d[submat - 1], &qstore[submat - 1], &n,
             &iw(indxq + submat), &e[submat + msd2 - 2], &msd2, &work[iq - 1], &iw(iqptr), &iw(iprmpt), &iw(iperm),
             &iw(igivpt), &iw(igivcl), &work[igivnm - 1], &work[iwrem - 1], &iw(subpbs + 1), &info);
@@ -475,7 +493,7 @@ Outputs divideAndConquer(void* library) {
     }
   }
   Outputs out = {info};
-  for (double v : d) out.push_back(static_cast<int64_t>(std::bit_cast<uint64_t>(v)));
+  appendBits(out, d);
   out.insert(out.end(), iwork.begin(), iwork.end());
   out.insert(out.end(), zs.begin(), zs.end());
   return out;
@@ -528,5 +546,151 @@ INSTANTIATE_TEST_SUITE_P(
         UntouchedCase{"dlaed2ColumnTypeCounts", nullptr, laed2},
         UntouchedCase{"dlaed7ThroughAMergeTree", nullptr, divideAndConquer}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------ integer workspaces sized generously
+// A generous IWORK computes what one of LIWMIN elements computes, in the
+// memory that LIWMIN takes: with the process allowed 32 MiB beyond what it
+// has mapped (an image of 10^7 elements alone takes 40 MB), LIWORK of
+// LIWMIN, of 10^7 over an array of that length, and of 2^31-1 over one of
+// just LIWMIN elements give the reference's results, INFO and IWORK (IWORK(1)
+// with them), and leave the rest of the caller's array as it was. The
+// arrays end at an inaccessible page with a canary in front. ?gesdd and
+// ?gelsd take IWORK's length from their other arguments: their IWORK of
+// 10^7 elements.
+constexpr int64_t n40 = 40;
+
+Outputs syevd(void* library, int64_t* iwork, int64_t liwork) {
+  int64_t n = n40, lwork = 1 + 6 * n + 2 * n * n, info = preset(99);
+  auto a = randomMatrix<double>(40, 40, 21);
+  std::vector<double> w(40), work(static_cast<size_t>(lwork));
+  routine<void (*)(P, P, P, P, P, P, P, P, P, P, P)>(library, "dsyevd")(const_cast<char*>("V"), const_cast<char*>("U"),
+                                                                        &n, a.data(), &n, w.data(), work.data(), &lwork,
+                                                                        iwork, &liwork, &info);
+  Outputs out = {info};
+  appendBits(out, w);
+  appendBits(out, a);
+  return out;
+}
+
+Outputs syevr(void* library, int64_t* iwork, int64_t liwork) {
+  int64_t n = n40, il = 1, iu = n40, m = preset(97), lwork = 26 * n, info = preset(99);
+  double vl = 0, vu = 0, abstol = 0;
+  auto a = randomMatrix<double>(40, 40, 22);
+  std::vector<double> w(40), z(1600), work(static_cast<size_t>(lwork));
+  auto isuppz = presetArray(80);
+  routine<void (*)(P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P, P)>(library, "dsyevr")(
+      const_cast<char*>("V"), const_cast<char*>("A"), const_cast<char*>("U"), &n, a.data(), &n, &vl, &vu, &il, &iu,
+      &abstol, &m, w.data(), z.data(), &n, isuppz.data(), work.data(), &lwork, iwork, &liwork, &info);
+  Outputs out = {info, m};
+  out.insert(out.end(), isuppz.begin(), isuppz.end());
+  appendBits(out, w);
+  appendBits(out, z);
+  return out;
+}
+
+Outputs stedc(void* library, int64_t* iwork, int64_t liwork) {
+  int64_t n = n40, lwork = 1 + 4 * n + n * n, info = preset(99);
+  auto d = randomMatrix<double>(40, 1, 23);
+  auto e = randomMatrix<double>(39, 1, 24);
+  std::vector<double> z(1600), work(static_cast<size_t>(lwork));
+  routine<void (*)(P, P, P, P, P, P, P, P, P, P, P)>(library, "dstedc")(
+      const_cast<char*>("I"), &n, d.data(), e.data(), z.data(), &n, work.data(), &lwork, iwork, &liwork, &info);
+  Outputs out = {info};
+  appendBits(out, d);
+  appendBits(out, z);
+  return out;
+}
+
+Outputs heevd(void* library, int64_t* iwork, int64_t liwork) {
+  int64_t n = n40, lwork = 2 * n + n * n, lrwork = 1 + 5 * n + 2 * n * n, info = preset(99);
+  auto a = randomMatrix<std::complex<double>>(40, 40, 25);
+  std::vector<double> w(40), rwork(static_cast<size_t>(lrwork));
+  std::vector<std::complex<double>> work(static_cast<size_t>(lwork));
+  routine<void (*)(P, P, P, P, P, P, P, P, P, P, P, P, P)>(library, "zheevd")(
+      const_cast<char*>("V"), const_cast<char*>("U"), &n, a.data(), &n, w.data(), work.data(), &lwork, rwork.data(),
+      &lrwork, iwork, &liwork, &info);
+  Outputs out = {info};
+  appendBits(out, w);
+  appendBits(out, a);
+  return out;
+}
+
+Outputs gesdd(void* library, int64_t* iwork, int64_t) {
+  int64_t m = 50, n = n40, lwork = 20000, info = preset(99);
+  auto a = randomMatrix<double>(50, 40, 26);
+  std::vector<double> s(40), u(2500), vt(1600), work(static_cast<size_t>(lwork));
+  routine<void (*)(P, P, P, P, P, P, P, P, P, P, P, P, P, P)>(library, "dgesdd")(
+      const_cast<char*>("A"), &m, &n, a.data(), &m, s.data(), u.data(), &m, vt.data(), &n, work.data(), &lwork, iwork,
+      &info);
+  Outputs out = {info};
+  appendBits(out, s);
+  appendBits(out, u);
+  appendBits(out, vt);
+  return out;
+}
+
+Outputs gelsd(void* library, int64_t* iwork, int64_t) {
+  int64_t m = 50, n = n40, nrhs = 2, rank = preset(97), lwork = 20000, info = preset(99);
+  double rcond = -1;
+  auto a = randomMatrix<double>(50, 40, 27);
+  auto b = randomMatrix<double>(50, 2, 28);
+  std::vector<double> s(40), work(static_cast<size_t>(lwork));
+  routine<void (*)(P, P, P, P, P, P, P, P, P, P, P, P, P, P)>(library, "dgelsd")(
+      &m, &n, &nrhs, a.data(), &m, b.data(), &m, s.data(), &rcond, &rank, work.data(), &lwork, iwork, &info);
+  Outputs out = {info, rank};
+  appendBits(out, s);
+  appendBits(out, b);
+  return out;
+}
+
+struct WorkspaceCase {
+  const char* name;
+  int64_t liwmin;  // the elements of IWORK the call uses, as published
+  bool hasLiwork;  // LIWORK is an argument
+  Outputs (*run)(void* library, int64_t* iwork, int64_t liwork);
+};
+
+void PrintTo(const WorkspaceCase& c, std::ostream* os) { *os << c.name; }
+
+class GenerousIwork : public testing::TestWithParam<WorkspaceCase> {};
+
+TEST_P(GenerousIwork, ComputesAsWithLiwminInItsMemory) {
+  const WorkspaceCase& c = GetParam();
+  std::vector<int64_t> liworks = {c.liwmin, 10000000};
+  if (c.hasLiwork) liworks.push_back(INT32_MAX);
+  for (int64_t liwork : liworks) {
+    auto r = runChild({{"TOLM_ILP64", "1"}}, [&] {
+      Libraries l = openBoth();
+      const auto elements = static_cast<size_t>(liwork == INT32_MAX ? c.liwmin : liwork);
+      tolmtest::Guarded ours(8 * elements), reference(8 * elements);
+      for (auto* g : {&ours, &reference})
+        for (size_t i = 0; i < elements; ++i) reinterpret_cast<int64_t*>(g->data)[i] = preset(i);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+      limitAddressSpace(rlim_t{32} << 20);
+#endif
+      Outputs ourOutputs = c.run(l.link, reinterpret_cast<int64_t*>(ours.data), liwork);
+      Outputs referenceOutputs = c.run(l.reference, reinterpret_cast<int64_t*>(reference.data), liwork);
+      bool sameIwork = std::memcmp(ours.data, reference.data, 8 * elements) == 0;
+      std::printf("INFO %lld (the reference %lld), IWORK(1) %lld (%lld), results %s, IWORK %s, canaries %s\n",
+                  static_cast<long long>(ourOutputs[0]), static_cast<long long>(referenceOutputs[0]),
+                  static_cast<long long>(reinterpret_cast<int64_t*>(ours.data)[0]),
+                  static_cast<long long>(reinterpret_cast<int64_t*>(reference.data)[0]),
+                  ourOutputs == referenceOutputs ? "equal" : "differ", sameIwork ? "equal" : "differs",
+                  ours.canaryIntact() && reference.canaryIntact() ? "intact" : "overwritten");
+      return ourOutputs == referenceOutputs && referenceOutputs[0] == 0 && sameIwork && ours.canaryIntact() ? 0 : 1;
+    });
+    EXPECT_EQ(r.status, 0) << c.name << " with LIWORK " << liwork << ": " << r.output;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PrivateImages, GenerousIwork,
+                         testing::Values(WorkspaceCase{"dsyevd", 3 + 5 * n40, true, syevd},
+                                         WorkspaceCase{"dsyevr", 10 * n40, true, syevr},
+                                         WorkspaceCase{"dstedc", 3 + 5 * n40, true, stedc},
+                                         WorkspaceCase{"zheevd", 3 + 5 * n40, true, heevd},
+                                         WorkspaceCase{"dgesdd", 8 * n40, false, gesdd},
+                                         // 3*MN*NLVL + 11*MN, one level of the tree for MN 40
+                                         WorkspaceCase{"dgelsd", 3 * n40 + 11 * n40, false, gelsd}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -29,18 +29,20 @@
 //   kN       N integers -1, -2, ..., which a narrowing and widening leave as
 //            they were
 //   sN       N logicals .TRUE., .FALSE., .TRUE., ...
-//   f        a selection function (never called by these calls)
+//   f        a selection function that selects nothing
+//   g        a selection function that selects the eigenvalues of positive
+//            real part (its first argument)
 //   =K       the same array as argument K (one dummy for two arguments)
 //   ~        prefix: workspace whose contents after the call are not compared
 // Real and complex arrays are filled with the same pseudo-random numbers in
 // both children.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,50 +50,20 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "tests/child.h"
+#include "tests/guarded.h"
 
 namespace {
 
 using tolmtest::ChildResult;
 using tolmtest::runChild;
 
-// ------------------------------------------------------------ guarded memory
-constexpr size_t kCanary = 64;
-
-unsigned char canaryByte(size_t i) { return static_cast<unsigned char>(0xA5 ^ (i * 29)); }
-
-// A block of memory whose last byte is followed by an inaccessible page and
-// whose first byte is preceded by a canary block.
-struct Guarded {
-  unsigned char* data = nullptr;
-  size_t bytes = 0;
-  void* base = nullptr;
-  size_t body = 0;
-
-  explicit Guarded(size_t n) : bytes(n) {
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    body = (n + kCanary + page - 1) / page * page;
-    base = mmap(nullptr, body + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED) std::abort();
-    auto* bytesBase = static_cast<unsigned char*>(base);
-    if (mprotect(bytesBase + body, page, PROT_NONE) != 0) std::abort();
-    data = bytesBase + body - n;
-    for (size_t i = 0; i < kCanary; ++i) data[i - kCanary] = canaryByte(i);
-  }
-  // From now on any write into the block faults.
-  void makeReadOnly() const {
-    if (mprotect(base, body, PROT_READ) != 0) std::abort();
-  }
-  bool canaryIntact() const {
-    for (size_t i = 0; i < kCanary; ++i)
-      if (data[i - kCanary] != canaryByte(i)) return false;
-    return true;
-  }
-};
+using tolmtest::Guarded;
 
 // ------------------------------------------------------------------ tokens
 enum class Kind { character, integer, query, output, realScalar, own, real, integers, select, function, same };
@@ -132,8 +104,9 @@ std::vector<Token> parse(const std::string& layout) {
     } else if (word == "o") {
       t.kind = Kind::output;
       t.value = -99;
-    } else if (word == "f") {
+    } else if (word == "f" || word == "g") {
       t.kind = Kind::function;
+      t.letter = head;
     } else if (head == '=') {
       t.kind = Kind::same;
       t.value = std::stoll(rest);
@@ -188,6 +161,11 @@ struct Precision {
 };
 
 extern "C" int selectNothing(const void*, const void*, const void*) { return 0; }
+
+template <class Real>
+int selectPositive(const Real* re, const void*, const void*) {
+  return *re > 0;
+}
 
 uint64_t digest(const unsigned char* p, size_t n) {
   uint64_t h = 1469598103934665603ULL;
@@ -303,8 +281,10 @@ Slots prepare(const std::vector<Token>& tokens, const Precision& pr, std::vector
     if (t.kind == Kind::same)
       slots[k] = slots[static_cast<size_t>(t.value) - 1];
     else
-      slots[k] = t.kind == Kind::function ? reinterpret_cast<uintptr_t>(&selectNothing)
-                                          : reinterpret_cast<uintptr_t>(memory.back().data);
+      slots[k] = t.kind != Kind::function ? reinterpret_cast<uintptr_t>(memory.back().data)
+                 : t.letter == 'f'        ? reinterpret_cast<uintptr_t>(&selectNothing)
+                 : pr.realBytes == 4      ? reinterpret_cast<uintptr_t>(&selectPositive<float>)
+                                          : reinterpret_cast<uintptr_t>(&selectPositive<double>);
     ++k;
   }
   for (const Token& t : tokens)
@@ -542,7 +522,19 @@ struct Instance {
   Expect expect;
 };
 
-void PrintTo(const Instance& c, std::ostream* os) { *os << c.name << " (" << c.layout << ")"; }
+// The layout with long lists of values cut short.
+void PrintTo(const Instance& c, std::ostream* os) {
+  *os << c.name << " (";
+  std::istringstream tokens(c.layout);
+  std::string token;
+  for (const char* gap = ""; tokens >> token; gap = " ") {
+    if (token.size() > 24)
+      *os << gap << std::string_view(token).substr(0, 16) << "...]";
+    else
+      *os << gap << token;
+  }
+  *os << ")";
+}
 
 // Each routine in each precision; a routine with more than one workspace
 // length is asked also through LWORK alone, with the other lengths those of
@@ -643,11 +635,187 @@ std::vector<CallRow> rangeRows(const char* names, const char* base) {
   return rows;
 }
 
-// n real elements of one value, as a layout token: r[v,v,...].
-std::string reals(size_t n, const std::string& value) {
+// Real elements as a layout token: r[a,b,...]; n of one value.
+std::string reals(const std::vector<double>& values) {
+  if (values.empty()) return "r0";
   std::string token = "r[";
-  for (size_t i = 0; i < n; ++i) token += (i == 0 ? "" : ",") + value;
+  char value[32];
+  for (size_t i = 0; i < values.size(); ++i) {
+    std::snprintf(value, sizeof value, "%s%.17g", i == 0 ? "" : ",", values[i]);
+    token += value;
+  }
   return token + "]";
+}
+std::string reals(size_t n, double value) { return reals(std::vector<double>(n, value)); }
+
+// ---------------------------------------------------------- a generous LIWORK
+// Calls that claim LIWORK = 10^7 over an IWORK of just the elements the
+// reference uses (LAPACK's LIWMIN for the call's arguments), which ends at
+// the inaccessible page: neither side touches anything past it, and the
+// results are the reference's. In the check build the library's image of
+// IWORK ends at an inaccessible page of its own: an image shorter than what
+// the routine uses faults there. Each family in the cases that change
+// LIWMIN (vectors or none, COMPZ, SENSE, JOB, IJOB; N 30, which takes the
+// divide and conquer, 1 and 0).
+struct LiworkFamily {
+  const char* names;
+  // {J} the letter or number that sets LIWMIN (JOBZ, COMPZ, SENSE, JOB,
+  // IJOB), {N}, {LD} max(1, N), {NN} N*N, {NP} N*(N+1)/2, {N2} 2*N, {N6}
+  // 6*N, {IW} LIWMIN; {B}, {BP}, {BB} 4 times the identity, full, packed and
+  // as a band without off-diagonals; {T}, {U} upper triangular matrices with
+  // distinct diagonals (Schur forms of real eigenvalues).
+  const char* layout;
+  int64_t (*liwmin)(char j, int64_t n, bool complex);
+  std::vector<std::pair<char, int64_t>> cases;  // {J}, N
+};
+
+enum class Shape { identity, packedIdentity, bandIdentity, upper, otherUpper };
+
+// An N-by-N matrix as a layout token of real elements, two per element of a
+// complex matrix.
+std::string matrix(Shape shape, int64_t n, size_t components) {
+  const auto size = static_cast<size_t>(n);
+  const size_t elements = shape == Shape::packedIdentity ? size * (size + 1) / 2
+                          : shape == Shape::bandIdentity ? size
+                                                         : size * size;
+  std::vector<double> v(elements * components, 0.0);
+  for (size_t j = 0; j < size; ++j) {
+    for (size_t i = 0; i <= j; ++i) {
+      size_t at = shape == Shape::packedIdentity ? j * (j + 1) / 2 + i
+                  : shape == Shape::bandIdentity ? j
+                                                 : j * size + i;
+      if (i == j)
+        v[at * components] = shape == Shape::upper        ? 1.0 + static_cast<double>(i)
+                             : shape == Shape::otherUpper ? 2.0 + 0.25 * static_cast<double>(i)
+                                                          : 4.0;
+      else if (shape == Shape::upper || shape == Shape::otherUpper)
+        for (size_t c = 0; c < components; ++c)
+          v[at * components + c] = std::sin(static_cast<double>(3 * at + c + (shape == Shape::upper ? 1 : 2)));
+    }
+  }
+  return reals(v);
+}
+
+// The selections of ?tgsen and ?trsen below: .TRUE., .FALSE., ...; of
+// upper triangular matrices, M = (N + 1) / 2 eigenvalues.
+int64_t selected(int64_t n) { return (n + 1) / 2; }
+
+const std::vector<LiworkFamily>& liworkFamilies() {
+  using Cases = std::vector<std::pair<char, int64_t>>;
+  static const Cases vectors = {{'V', 30}, {'N', 30}, {'V', 1}, {'V', 0}};
+  static const Cases sense = {{'B', 30}, {'N', 30}, {'B', 1}, {'B', 0}};
+  static const Cases compz = {{'I', 30}, {'V', 30}, {'N', 30}, {'I', 1}, {'I', 0}};
+  static const Cases ijob = {{'5', 30}, {'4', 30}, {'0', 30}, {'5', 1}, {'5', 0}};
+  static const Cases job = {{'B', 30}, {'E', 30}, {'B', 1}, {'B', 0}};
+  auto evd = [](char j, int64_t n, bool) -> int64_t { return j == 'V' && n > 1 ? 3 + 5 * n : 1; };
+  auto evr = [](char, int64_t n, bool) -> int64_t { return std::max<int64_t>(1, 10 * n); };
+  auto stemr = [](char j, int64_t n, bool) -> int64_t { return std::max<int64_t>(1, (j == 'V' ? 10 : 8) * n); };
+  auto stedc = [](char j, int64_t n, bool) -> int64_t {
+    int64_t lgn = 0;
+    while ((int64_t{1} << lgn) < n) ++lgn;
+    return n <= 1 ? 1 : j == 'I' ? 3 + 5 * n : j == 'V' ? 6 + 6 * n + 5 * n * lgn : 1;
+  };
+  auto ggesx = [](char j, int64_t n, bool complex) -> int64_t {
+    return j == 'N' || n == 0 ? 1 : n + (complex ? 2 : 6);
+  };
+  auto tgsen = [](char j, int64_t n, bool complex) -> int64_t {
+    int64_t m = selected(n), least = n + (complex ? 2 : 6);
+    return j == '0' ? 1 : j == '3' || j == '5' ? std::max(2 * m * (n - m), least) : least;
+  };
+  auto trsen = [](char j, int64_t n, bool) -> int64_t {
+    return j == 'V' || j == 'B' ? std::max<int64_t>(1, selected(n) * (n - selected(n))) : 1;
+  };
+  // SDIM*(N-SDIM) for the SDIM eigenvalues the function selects: at most N*N/4.
+  auto geesx = [](char j, int64_t n, bool) -> int64_t {
+    return j == 'V' || j == 'B' ? std::max<int64_t>(1, n * n / 4) : 1;
+  };
+  static const std::vector<LiworkFamily> families = {
+      {"ssyevd dsyevd", "'{J}' 'U' {N} d{NN} {LD} r{N} ~d4000 4000 i{IW} 10000000 o", evd, vectors},
+      {"cheevd zheevd", "'{J}' 'U' {N} d{NN} {LD} r{N} ~d4000 4000 ~r4000 4000 i{IW} 10000000 o", evd, vectors},
+      {"sspevd dspevd", "'{J}' 'U' {N} d{NP} r{N} d{NN} {LD} ~d4000 4000 i{IW} 10000000 o", evd, vectors},
+      {"chpevd zhpevd", "'{J}' 'U' {N} d{NP} r{N} d{NN} {LD} ~d4000 4000 ~r4000 4000 i{IW} 10000000 o", evd, vectors},
+      {"ssbevd dsbevd", "'{J}' 'U' {N} 5 d{N6} 6 r{N} d{NN} {LD} ~d4000 4000 i{IW} 10000000 o", evd, vectors},
+      {"chbevd zhbevd", "'{J}' 'U' {N} 5 d{N6} 6 r{N} d{NN} {LD} ~d4000 4000 ~r4000 4000 i{IW} 10000000 o", evd,
+       vectors},
+      {"sstevd dstevd", "'{J}' {N} r{N} r{N} d{NN} {LD} ~d4000 4000 i{IW} 10000000 o", evd, vectors},
+      {"ssygvd dsygvd", "1 '{J}' 'U' {N} d{NN} {LD} {B} {LD} r{N} ~d4000 4000 i{IW} 10000000 o", evd, vectors},
+      {"chegvd zhegvd", "1 '{J}' 'U' {N} d{NN} {LD} {B} {LD} r{N} ~d4000 4000 ~r4000 4000 i{IW} 10000000 o", evd,
+       vectors},
+      {"sspgvd dspgvd", "1 '{J}' 'U' {N} d{NP} {BP} r{N} d{NN} {LD} ~d4000 4000 i{IW} 10000000 o", evd, vectors},
+      {"chpgvd zhpgvd", "1 '{J}' 'U' {N} d{NP} {BP} r{N} d{NN} {LD} ~d4000 4000 ~r4000 4000 i{IW} 10000000 o", evd,
+       vectors},
+      {"ssbgvd dsbgvd", "'{J}' 'U' {N} 5 0 d{N6} 6 {BB} 1 r{N} d{NN} {LD} ~d4000 4000 i{IW} 10000000 o", evd, vectors},
+      {"chbgvd zhbgvd", "'{J}' 'U' {N} 5 0 d{N6} 6 {BB} 1 r{N} d{NN} {LD} ~d4000 4000 ~r4000 4000 i{IW} 10000000 o",
+       evd, vectors},
+      {"sstedc dstedc", "'{J}' {N} r{N} r{N} d{NN} {LD} ~d4000 4000 i{IW} 10000000 o", stedc, compz},
+      {"cstedc zstedc", "'{J}' {N} r{N} r{N} d{NN} {LD} ~d4000 4000 ~r4000 4000 i{IW} 10000000 o", stedc, compz},
+      {"ssyevr dsyevr",
+       "'{J}' 'A' 'U' {N} d{NN} {LD} x0 x0 1 {N} x0 o r{N} d{NN} {LD} i{N2} ~d4000 4000 i{IW} 10000000 o", evr,
+       vectors},
+      {"cheevr zheevr",
+       "'{J}' 'A' 'U' {N} d{NN} {LD} x0 x0 1 {N} x0 o r{N} d{NN} {LD} i{N2} ~d4000 4000 ~r4000 4000 i{IW} 10000000 o",
+       evr, vectors},
+      {"sstevr dstevr", "'{J}' 'A' {N} r{N} r{N} x0 x0 1 {N} x0 o r{N} d{NN} {LD} i{N2} ~d4000 4000 i{IW} 10000000 o",
+       evr, vectors},
+      {"sstegr dstegr cstegr zstegr",
+       "'{J}' 'A' {N} r{N} r{N} x0 x0 1 {N} x0 o r{N} d{NN} {LD} i{N2} ~r4000 4000 i{IW} 10000000 o", stemr, vectors},
+      {"sstemr dstemr cstemr zstemr",
+       "'{J}' 'A' {N} r{N} r{N} x0 x0 1 {N} o r{N} d{NN} {LD} {N} i{N2} 1 ~r4000 4000 i{IW} 10000000 o", stemr,
+       vectors},
+      {"sggesx dggesx",
+       "'V' 'V' 'S' g '{J}' {N} d{NN} {LD} d{NN} {LD} o d{N} d{N} d{N} d{NN} {LD} d{NN} {LD} r2 r2 ~d4000 4000 i{IW} "
+       "10000000 ~i{N} o",
+       ggesx, sense},
+      {"cggesx zggesx",
+       "'V' 'V' 'S' g '{J}' {N} d{NN} {LD} d{NN} {LD} o d{N} d{N} d{NN} {LD} d{NN} {LD} r2 r2 ~d4000 4000 ~r4000 "
+       "i{IW} 10000000 ~i{N} o",
+       ggesx, sense},
+      {"stgsen dtgsen",
+       "{J} 1 1 s{N} {N} {T} {LD} {U} {LD} d{N} d{N} d{N} d{NN} {LD} d{NN} {LD} o r1 r1 r2 ~d4000 4000 i{IW} 10000000 "
+       "o",
+       tgsen, ijob},
+      {"ctgsen ztgsen",
+       "{J} 1 1 s{N} {N} {T} {LD} {U} {LD} d{N} d{N} d{NN} {LD} d{NN} {LD} o r1 r1 r2 ~d4000 4000 i{IW} 10000000 o",
+       tgsen, ijob},
+      {"strsen dtrsen", "'{J}' 'V' s{N} {N} {T} {LD} d{NN} {LD} d{N} d{N} o r1 r1 ~d4000 4000 i{IW} 10000000 o", trsen,
+       job},
+      {"sgeesx dgeesx",
+       "'V' 'S' g '{J}' {N} d{NN} {LD} o d{N} d{N} d{NN} {LD} r1 r1 ~d4000 4000 i{IW} 10000000 ~i{N} o", geesx, sense},
+  };
+  return families;
+}
+
+// One row per family and case; the names of a family are all real or all
+// complex where the layout or LIWMIN tells them apart.
+std::vector<CallRow> liworkRows() {
+  std::vector<CallRow> rows;
+  for (const LiworkFamily& family : liworkFamilies()) {
+    const bool complex = family.names[0] == 'c' || family.names[0] == 'z';
+    const size_t components = complex ? 2 : 1;
+    for (auto [j, n] : family.cases) {
+      const std::pair<std::string, std::string> values[] = {
+          {"{J}", std::string(1, j)},
+          {"{N}", std::to_string(n)},
+          {"{LD}", std::to_string(std::max<int64_t>(n, 1))},
+          {"{NN}", std::to_string(n * n)},
+          {"{NP}", std::to_string(n * (n + 1) / 2)},
+          {"{N2}", std::to_string(2 * n)},
+          {"{N6}", std::to_string(6 * n)},
+          {"{IW}", std::to_string(family.liwmin(j, n, complex))},
+          {"{B}", matrix(Shape::identity, n, components)},
+          {"{BP}", matrix(Shape::packedIdentity, n, components)},
+          {"{BB}", matrix(Shape::bandIdentity, n, components)},
+          {"{T}", matrix(Shape::upper, n, components)},
+          {"{U}", matrix(Shape::otherUpper, n, components)},
+      };
+      std::string layout = family.layout;
+      for (const auto& [key, value] : values)
+        for (size_t at = layout.find(key); at != std::string::npos; at = layout.find(key, at + value.size()))
+          layout.replace(at, key.size(), value);
+      rows.push_back({family.names, std::string("generousLiwork") + j + std::to_string(n), layout, Expect::infoZero});
+    }
+  }
+  return rows;
 }
 
 const std::vector<CallRow>& callRows() {
@@ -707,9 +875,10 @@ const std::vector<CallRow>& callRows() {
         // (A bidiagonal of ones: the merges deflate equal singular values
         // with rotations, which fill GIVCOL.)
         {"sbdsdc dbdsdc", "compactTwoLevels",
-         "'U' 'P' 52 " + reals(52, "1") + " " + reals(51, "1") + " d1 1 d1 1 d3588 k468 ~d312 ~i416 o", Expect::infoZero},
+         "'U' 'P' 52 " + reals(52, 1.0) + " " + reals(51, 1.0) + " d1 1 d1 1 d3588 k468 ~d312 ~i416 o",
+         Expect::infoZero},
         {"slasda dlasda", "twoLevels",
-         "1 25 60 0 " + reals(60, "1") + " " + reals(59, "1") +
+         "1 25 60 0 " + reals(60, 1.0) + " " + reals(59, 1.0) +
              " d1500 60 d1560 i60 r120 r240 r120 r240 i60 i240 60 i120 r240 r60 r60 ~r1036 ~i420 o",
          Expect::infoZero},
         // The tree of ?lasdt: with leaves of one row (MSUB 0) more nodes than
@@ -726,8 +895,8 @@ const std::vector<CallRow>& callRows() {
          Expect::infoZero},
         {"claed8 zlaed8", "indices", "o 4 4 d16 4 r4 x0.5 2 r4 r4 d16 4 r4 i4 i4 i[1,2,1,2] i4 o i8 r8 o",
          Expect::infoZero},
-        {"slasd7 dlasd7", "indices", "1 2 2 0 o r5 r5 r5 r5 r5 r5 r5 x0.5 x0.5 r5 i5 i5 i[1,2,1,1,2] i5 o i10 5 r10 5 rw rw o",
-         Expect::infoZero},
+        {"slasd7 dlasd7", "indices",
+         "1 2 2 0 o r5 r5 r5 r5 r5 r5 r5 x0.5 x0.5 r5 i5 i5 i[1,2,1,1,2] i5 o i10 5 r10 5 rw rw o", Expect::infoZero},
     };
     for (const CallRow& row : rangeRows(
              "ssyevr dsyevr", "'JOBZ' 'RANGE' 'U' 12 d144 12 BOUNDS x0 o r12 d144 12 ISUPPZ ~d400 400 ~i120 120 o"))
@@ -739,6 +908,14 @@ const std::vector<CallRow>& callRows() {
     for (const CallRow& row :
          rangeRows("sstevr dstevr", "'JOBZ' 'RANGE' 12 r12 r11 BOUNDS x0 o r12 d144 12 ISUPPZ ~d400 400 ~i120 120 o"))
       r.push_back(row);
+    // TTYPE, the type of the previous shift, which case 6 (no eigenvalue
+    // deflated, DMIN none of DN, DN1 and DN2) reads before it sets it: -6
+    // and -18 choose other shifts than -5. TAU, G and TTYPE as the
+    // reference leaves them.
+    for (const char* ttype : {"-5", "-6", "-18"})
+      r.push_back({"slasq4 dlasq4", std::string("ttypeMinus") + (ttype + 1),
+                   "1 3 " + reals(12, 1.0) + " 0 3 x0.5 x1 x1 x1 x2 x3 x0 " + ttype + " x0.5", Expect::returns});
+    for (const CallRow& row : liworkRows()) r.push_back(row);
     return r;
   }();
   return rows;

@@ -63,6 +63,9 @@ OVERRIDE_LIST = [
     ("slaed8 dlaed8", 8, "INDXQ", IN_OUT, "marked [in], but CUTPNT is added to its second half"),
     ("claed8 zlaed8", 16, "INDXQ", IN_OUT, "marked [in], but CUTPNT is added to its second half"),
     ("slasd7 dlasd7", 18, "IDXQ", IN_OUT, "marked [in], but it is renumbered in place (IDXQ(I+1) = IDXQ(I) + 1, ...)"),
+    ("slasq4 dlasq4", 13, "TTYPE", IN_OUT,
+     "marked [out], but case 6 reads the previous call's shift type (-6, -18) before setting it; ?lasq3 passes it"
+     " [in,out]"),
 ]
 OVERRIDES = {(routine, position): (argument, direction, reason)
              for routines, position, argument, direction, reason in OVERRIDE_LIST

@@ -55,10 +55,12 @@
 //
 // Lengths are expressions over pK (the 32-bit value argument K points to),
 // integer constants, + - * / min max abs floorLog2 pow2, when(cond, a, b),
-// and element(pK, i), element i of integer array K. The
+// atMost(a, b), and element(pK, i), element i of integer array K. The
 // arithmetic is exact: a step whose result leaves the 32-bit range, a product
 // of two negative numbers (two invalid dimensions), or a division by zero
 // makes the whole length 0, and a length of 0 or less converts nothing.
+// atMost(a, b) is min(a, b), or a alone where a step of b leaves the range
+// (a bound that cannot be worked out bounds nothing).
 // Conditions: upper(pK) == 'V', upper(pK) != 'A', upper(pK).in("NE"),
 // upper(pK).notIn("AB"), comparisons of expressions, infoValue (the 32-bit
 // INFO), joined with && || !.
@@ -203,6 +205,26 @@ template <ExprLike A, ExprLike B>
 requires(Expr<A> || Expr<B>) constexpr auto min(A a, B b) { return binary<OpMin>(a, b); }
 template <ExprLike A, ExprLike B>
 requires(Expr<A> || Expr<B>) constexpr auto max(A a, B b) { return binary<OpMax>(a, b); }
+
+// a, no more than b where b is in range (see the introduction): min(a, b)
+// with b's faults kept apart.
+template <class A, class B>
+struct AtMost : Binary<OpMin, A, B> {
+  using Binary<OpMin, A, B>::Binary;
+  int32_t operator()(const Ctx& c) const {
+    int32_t value = this->l(c);
+    bool faulted = c.fault;
+    c.fault = false;
+    int32_t bound = this->r(c);
+    bool unbounded = c.fault;
+    c.fault = faulted;
+    return unbounded ? value : OpMin::apply(value, bound, c);
+  }
+};
+template <ExprLike A, ExprLike B>
+requires(Expr<A> || Expr<B>) constexpr auto atMost(A a, B b) {
+  return AtMost<decltype(lift(a)), decltype(lift(b))>(lift(a), lift(b));
+}
 
 // A function of one expression.
 template <class Op, class E>

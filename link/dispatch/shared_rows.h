@@ -60,4 +60,59 @@ inline constexpr auto gelsdMn = min(p1, p2);
 inline constexpr auto gelsdIwork =
     max(3 * gelsdMn * when(gelsdMn <= 13, 0, floorLog2(gelsdMn / 26) + 1) + 11 * gelsdMn, 1);
 
+// ------------------------------------------ integer workspaces of LIWORK
+// An IWORK of LIWORK elements that the routine only writes: its image holds
+// what the routine can use of it, LAPACK's LIWMIN for the call's arguments,
+// and never more than LIWORK; at least IWORK(1), which the routine writes
+// whatever LIWORK is. The caller's elements beyond stay unread and unwritten
+// however large LIWORK is.
+template <int L, ExprLike M>
+constexpr auto iworkUsed(Arg<L> liwork, M liwmin) {
+  return max(atMost(liwork, liwmin), 1);
+}
+
+// LIWMIN of the divide-and-conquer eigenvalue drivers (?syevd, ?spevd,
+// ?sbevd, ?stevd, ?sygvd, ?spgvd, ?sbgvd and their Hermitian counterparts):
+// 3 + 5*N with eigenvectors (JOBZ V) and N > 1, else 1.
+template <int J, int N>
+constexpr auto evdLiwmin(Arg<J> jobz, Arg<N> n) {
+  return when(upper(jobz) == 'V' && n > 1, 3 + 5 * n, 1);
+}
+
+// ?stedc (COMPZ p1, N p2): for N > 1, 3 + 5*N with COMPZ I and
+// 6 + 6*N + 5*N*LGN with COMPZ V, LGN = ceil(log2(N)); else 1. (LAPACK asks
+// for 1 also while N is at most the divide size, which the CPU library's own
+// ilaenv gives; the image does not count on its value.)
+inline constexpr auto stedcLiwmin =
+    when(p2 > 1 && upper(p1) == 'I', 3 + 5 * p2,
+         when(p2 > 1 && upper(p1) == 'V', 6 + 6 * p2 + 5 * p2 * (floorLog2(p2 - 1) + 1), 1));
+
+// ?stemr and ?stegr (JOBZ p1, N p3): 10*N with eigenvectors, 8*N without.
+inline constexpr auto stemrLiwmin = when(upper(p1) == 'V', 10 * p3, 8 * p3);
+
+// The largest M*(N-M) over the M eigenvalues a call may select: the
+// workspace of a condition number for the selected subspace.
+template <int N>
+constexpr auto largestSplit(Arg<N> n) {
+  return (n / 2) * (n - n / 2);
+}
+
+// ?trsen (JOB p1, N p4) and ?geesx (SENSE p4, N p5): M*(N-M) for M
+// selected eigenvalues when the subspace's condition is wanted (V or B),
+// else 1.
+template <int S, int N>
+constexpr auto senseLiwmin(Arg<S> sense, Arg<N> n) {
+  return when(upper(sense).in("VB"), largestSplit(n), 1);
+}
+
+// ?ggesx (SENSE p5, N p6): N + 6 in the real routines, N + 2 in the complex
+// ones (extra), with a condition wanted and N > 0; else 1.
+constexpr auto ggesxLiwmin(int extra) { return when(upper(p5) == 'N' || p6 == 0, 1, p6 + extra); }
+
+// ?tgsen (IJOB p1, N p5): with IJOB 3 or 5 2*M*(N-M) for M selected
+// eigenvalues, at least N + extra; with IJOB 1, 2 or 4 N + extra; with 0, 1.
+constexpr auto tgsenLiwmin(int extra) {
+  return when(p1 == 3 || p1 == 5, max(2 * largestSplit(p5), p5 + extra), when(p1 == 0, 1, p5 + extra));
+}
+
 }  // namespace tolm::rows
