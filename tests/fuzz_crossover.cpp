@@ -6,6 +6,10 @@
 
 #include "link/dispatch/crossover.h"
 
+// The start-up hands the CPU library the library's error reporter, a
+// routine body that this harness, built without the routines, stands in for.
+extern "C" void tolmBody_xerbla(void*, void*, int32_t) {}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FILE* sink = std::fopen("/dev/null", "w");
   if (size == 0) return 0;

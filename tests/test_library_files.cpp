@@ -102,10 +102,13 @@ TEST(LibraryFiles, LinkLibraryNeedsTheGpuLibraryThenTheStatusStore) {
   EXPECT_NE(run("readelf -d " LINK_LIB).find("[$ORIGIN"), std::string::npos);
 }
 
-TEST(LibraryFiles, BridgeExportsOnlyRoutinesTheSystemLibraryHas) {
+// The routines the system library has, and what the link library hands the
+// bridge its reporter with.
+TEST(LibraryFiles, BridgeExportsOnlyRoutinesTheSystemLibraryHasAndTheReporterHandover) {
   auto names = exported(BRIDGE_LIB);
   auto expected = words(tolmtest::readFile(GEN_DIR "/cpu_bridge_exports.txt"));
   EXPECT_EQ(names, expected);
+  EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "tolmCpuReporter"));
   // No Fortran entry point of the system library leaks out of the bridge.
   for (const auto& n : names) EXPECT_NE(n.back(), '_') << n;
 }

@@ -388,13 +388,16 @@ std::vector<size_t> keptArrays(const std::string& output) {
   return kept;
 }
 
-void compareWithReference(const std::string& name, const std::string& layout, Expect expect) {
+// Our side runs with TOLM_ILP64=1 and the variables of `environment`.
+void compareWithReference(const std::string& name, const std::string& layout, Expect expect,
+                          const tolmtest::Environment& environment = {}) {
   ChildResult reference = runChild({}, [&] { return runCall(name, layout, Side::reference); });
   const std::vector<size_t> kept = keptArrays(reference.output);
-  ChildResult ours =
-      runChild({{"TOLM_ILP64", "1"}}, [&] { return runCall(name, layout, Side::ours, Call::first, kept); });
+  tolmtest::Environment ourEnvironment = {{"TOLM_ILP64", "1"}};
+  ourEnvironment.insert(ourEnvironment.end(), environment.begin(), environment.end());
+  ChildResult ours = runChild(ourEnvironment, [&] { return runCall(name, layout, Side::ours, Call::first, kept); });
   ChildResult settled =
-      runChild({{"TOLM_ILP64", "1"}}, [&] { return runCall(name, layout, Side::ours, Call::settled, kept); });
+      runChild(ourEnvironment, [&] { return runCall(name, layout, Side::ours, Call::settled, kept); });
 
   ASSERT_EQ(reference.status, 0) << name << ": the reference itself fails on these guarded arguments, "
                                  << statusText(reference.status) << "\n"
@@ -661,9 +664,10 @@ struct LiworkFamily {
   const char* names;
   // {J} the letter or number that sets LIWMIN (JOBZ, COMPZ, SENSE, JOB,
   // IJOB), {N}, {LD} max(1, N), {NN} N*N, {NP} N*(N+1)/2, {N2} 2*N, {N6}
-  // 6*N, {IW} LIWMIN; {B}, {BP}, {BB} 4 times the identity, full, packed and
-  // as a band without off-diagonals; {T}, {U} upper triangular matrices with
-  // distinct diagonals (Schur forms of real eigenvalues).
+  // 6*N, {IW} LIWMIN, {LIW} the LIWORK the call claims; {B}, {BP}, {BB} 4
+  // times the identity, full, packed and as a band without off-diagonals;
+  // {T}, {U} upper triangular matrices with distinct diagonals (Schur forms
+  // of real eigenvalues).
   const char* layout;
   int64_t (*liwmin)(char j, int64_t n, bool complex);
   std::vector<std::pair<char, int64_t>> cases;  // {J}, N
@@ -730,91 +734,95 @@ const std::vector<LiworkFamily>& liworkFamilies() {
     return j == 'V' || j == 'B' ? std::max<int64_t>(1, n * n / 4) : 1;
   };
   static const std::vector<LiworkFamily> families = {
-      {"ssyevd dsyevd", "'{J}' 'U' {N} d{NN} {LD} r{N} ~d4000 4000 i{IW} 10000000 o", evd, vectors},
-      {"cheevd zheevd", "'{J}' 'U' {N} d{NN} {LD} r{N} ~d4000 4000 ~r4000 4000 i{IW} 10000000 o", evd, vectors},
-      {"sspevd dspevd", "'{J}' 'U' {N} d{NP} r{N} d{NN} {LD} ~d4000 4000 i{IW} 10000000 o", evd, vectors},
-      {"chpevd zhpevd", "'{J}' 'U' {N} d{NP} r{N} d{NN} {LD} ~d4000 4000 ~r4000 4000 i{IW} 10000000 o", evd, vectors},
-      {"ssbevd dsbevd", "'{J}' 'U' {N} 5 d{N6} 6 r{N} d{NN} {LD} ~d4000 4000 i{IW} 10000000 o", evd, vectors},
-      {"chbevd zhbevd", "'{J}' 'U' {N} 5 d{N6} 6 r{N} d{NN} {LD} ~d4000 4000 ~r4000 4000 i{IW} 10000000 o", evd,
+      {"ssyevd dsyevd", "'{J}' 'U' {N} d{NN} {LD} r{N} ~d4000 4000 i{IW} {LIW} o", evd, vectors},
+      {"cheevd zheevd", "'{J}' 'U' {N} d{NN} {LD} r{N} ~d4000 4000 ~r4000 4000 i{IW} {LIW} o", evd, vectors},
+      {"sspevd dspevd", "'{J}' 'U' {N} d{NP} r{N} d{NN} {LD} ~d4000 4000 i{IW} {LIW} o", evd, vectors},
+      {"chpevd zhpevd", "'{J}' 'U' {N} d{NP} r{N} d{NN} {LD} ~d4000 4000 ~r4000 4000 i{IW} {LIW} o", evd, vectors},
+      {"ssbevd dsbevd", "'{J}' 'U' {N} 5 d{N6} 6 r{N} d{NN} {LD} ~d4000 4000 i{IW} {LIW} o", evd, vectors},
+      {"chbevd zhbevd", "'{J}' 'U' {N} 5 d{N6} 6 r{N} d{NN} {LD} ~d4000 4000 ~r4000 4000 i{IW} {LIW} o", evd, vectors},
+      {"sstevd dstevd", "'{J}' {N} r{N} r{N} d{NN} {LD} ~d4000 4000 i{IW} {LIW} o", evd, vectors},
+      {"ssygvd dsygvd", "1 '{J}' 'U' {N} d{NN} {LD} {B} {LD} r{N} ~d4000 4000 i{IW} {LIW} o", evd, vectors},
+      {"chegvd zhegvd", "1 '{J}' 'U' {N} d{NN} {LD} {B} {LD} r{N} ~d4000 4000 ~r4000 4000 i{IW} {LIW} o", evd, vectors},
+      {"sspgvd dspgvd", "1 '{J}' 'U' {N} d{NP} {BP} r{N} d{NN} {LD} ~d4000 4000 i{IW} {LIW} o", evd, vectors},
+      {"chpgvd zhpgvd", "1 '{J}' 'U' {N} d{NP} {BP} r{N} d{NN} {LD} ~d4000 4000 ~r4000 4000 i{IW} {LIW} o", evd,
        vectors},
-      {"sstevd dstevd", "'{J}' {N} r{N} r{N} d{NN} {LD} ~d4000 4000 i{IW} 10000000 o", evd, vectors},
-      {"ssygvd dsygvd", "1 '{J}' 'U' {N} d{NN} {LD} {B} {LD} r{N} ~d4000 4000 i{IW} 10000000 o", evd, vectors},
-      {"chegvd zhegvd", "1 '{J}' 'U' {N} d{NN} {LD} {B} {LD} r{N} ~d4000 4000 ~r4000 4000 i{IW} 10000000 o", evd,
+      {"ssbgvd dsbgvd", "'{J}' 'U' {N} 5 0 d{N6} 6 {BB} 1 r{N} d{NN} {LD} ~d4000 4000 i{IW} {LIW} o", evd, vectors},
+      {"chbgvd zhbgvd", "'{J}' 'U' {N} 5 0 d{N6} 6 {BB} 1 r{N} d{NN} {LD} ~d4000 4000 ~r4000 4000 i{IW} {LIW} o", evd,
        vectors},
-      {"sspgvd dspgvd", "1 '{J}' 'U' {N} d{NP} {BP} r{N} d{NN} {LD} ~d4000 4000 i{IW} 10000000 o", evd, vectors},
-      {"chpgvd zhpgvd", "1 '{J}' 'U' {N} d{NP} {BP} r{N} d{NN} {LD} ~d4000 4000 ~r4000 4000 i{IW} 10000000 o", evd,
-       vectors},
-      {"ssbgvd dsbgvd", "'{J}' 'U' {N} 5 0 d{N6} 6 {BB} 1 r{N} d{NN} {LD} ~d4000 4000 i{IW} 10000000 o", evd, vectors},
-      {"chbgvd zhbgvd", "'{J}' 'U' {N} 5 0 d{N6} 6 {BB} 1 r{N} d{NN} {LD} ~d4000 4000 ~r4000 4000 i{IW} 10000000 o",
-       evd, vectors},
-      {"sstedc dstedc", "'{J}' {N} r{N} r{N} d{NN} {LD} ~d4000 4000 i{IW} 10000000 o", stedc, compz},
-      {"cstedc zstedc", "'{J}' {N} r{N} r{N} d{NN} {LD} ~d4000 4000 ~r4000 4000 i{IW} 10000000 o", stedc, compz},
-      {"ssyevr dsyevr",
-       "'{J}' 'A' 'U' {N} d{NN} {LD} x0 x0 1 {N} x0 o r{N} d{NN} {LD} i{N2} ~d4000 4000 i{IW} 10000000 o", evr,
-       vectors},
+      {"sstedc dstedc", "'{J}' {N} r{N} r{N} d{NN} {LD} ~d4000 4000 i{IW} {LIW} o", stedc, compz},
+      {"cstedc zstedc", "'{J}' {N} r{N} r{N} d{NN} {LD} ~d4000 4000 ~r4000 4000 i{IW} {LIW} o", stedc, compz},
+      {"ssyevr dsyevr", "'{J}' 'A' 'U' {N} d{NN} {LD} x0 x0 1 {N} x0 o r{N} d{NN} {LD} i{N2} ~d4000 4000 i{IW} {LIW} o",
+       evr, vectors},
       {"cheevr zheevr",
-       "'{J}' 'A' 'U' {N} d{NN} {LD} x0 x0 1 {N} x0 o r{N} d{NN} {LD} i{N2} ~d4000 4000 ~r4000 4000 i{IW} 10000000 o",
-       evr, vectors},
-      {"sstevr dstevr", "'{J}' 'A' {N} r{N} r{N} x0 x0 1 {N} x0 o r{N} d{NN} {LD} i{N2} ~d4000 4000 i{IW} 10000000 o",
-       evr, vectors},
-      {"sstegr dstegr cstegr zstegr",
-       "'{J}' 'A' {N} r{N} r{N} x0 x0 1 {N} x0 o r{N} d{NN} {LD} i{N2} ~r4000 4000 i{IW} 10000000 o", stemr, vectors},
-      {"sstemr dstemr cstemr zstemr",
-       "'{J}' 'A' {N} r{N} r{N} x0 x0 1 {N} o r{N} d{NN} {LD} {N} i{N2} 1 ~r4000 4000 i{IW} 10000000 o", stemr,
+       "'{J}' 'A' 'U' {N} d{NN} {LD} x0 x0 1 {N} x0 o r{N} d{NN} {LD} i{N2} ~d4000 4000 ~r4000 4000 i{IW} {LIW} o", evr,
        vectors},
+      {"sstevr dstevr", "'{J}' 'A' {N} r{N} r{N} x0 x0 1 {N} x0 o r{N} d{NN} {LD} i{N2} ~d4000 4000 i{IW} {LIW} o", evr,
+       vectors},
+      {"sstegr dstegr cstegr zstegr",
+       "'{J}' 'A' {N} r{N} r{N} x0 x0 1 {N} x0 o r{N} d{NN} {LD} i{N2} ~r4000 4000 i{IW} {LIW} o", stemr, vectors},
+      {"sstemr dstemr cstemr zstemr",
+       "'{J}' 'A' {N} r{N} r{N} x0 x0 1 {N} o r{N} d{NN} {LD} {N} i{N2} 1 ~r4000 4000 i{IW} {LIW} o", stemr, vectors},
       {"sggesx dggesx",
-       "'V' 'V' 'S' g '{J}' {N} d{NN} {LD} d{NN} {LD} o d{N} d{N} d{N} d{NN} {LD} d{NN} {LD} r2 r2 ~d4000 4000 i{IW} "
-       "10000000 ~i{N} o",
+       "'V' 'V' 'S' g '{J}' {N} d{NN} {LD} d{NN} {LD} o d{N} d{N} d{N} d{NN} {LD} d{NN} {LD} r2 r2 ~d4000 4000 "
+       "i{IW} {LIW} ~i{N} o",
        ggesx, sense},
       {"cggesx zggesx",
        "'V' 'V' 'S' g '{J}' {N} d{NN} {LD} d{NN} {LD} o d{N} d{N} d{NN} {LD} d{NN} {LD} r2 r2 ~d4000 4000 ~r4000 "
-       "i{IW} 10000000 ~i{N} o",
+       "i{IW} {LIW} ~i{N} o",
        ggesx, sense},
       {"stgsen dtgsen",
-       "{J} 1 1 s{N} {N} {T} {LD} {U} {LD} d{N} d{N} d{N} d{NN} {LD} d{NN} {LD} o r1 r1 r2 ~d4000 4000 i{IW} 10000000 "
-       "o",
+       "{J} 1 1 s{N} {N} {T} {LD} {U} {LD} d{N} d{N} d{N} d{NN} {LD} d{NN} {LD} o r1 r1 r2 ~d4000 4000 i{IW} {LIW} o",
        tgsen, ijob},
       {"ctgsen ztgsen",
-       "{J} 1 1 s{N} {N} {T} {LD} {U} {LD} d{N} d{N} d{NN} {LD} d{NN} {LD} o r1 r1 r2 ~d4000 4000 i{IW} 10000000 o",
-       tgsen, ijob},
-      {"strsen dtrsen", "'{J}' 'V' s{N} {N} {T} {LD} d{NN} {LD} d{N} d{N} o r1 r1 ~d4000 4000 i{IW} 10000000 o", trsen,
+       "{J} 1 1 s{N} {N} {T} {LD} {U} {LD} d{N} d{N} d{NN} {LD} d{NN} {LD} o r1 r1 r2 ~d4000 4000 i{IW} {LIW} o", tgsen,
+       ijob},
+      {"strsen dtrsen", "'{J}' 'V' s{N} {N} {T} {LD} d{NN} {LD} d{N} d{N} o r1 r1 ~d4000 4000 i{IW} {LIW} o", trsen,
        job},
-      {"sgeesx dgeesx",
-       "'V' 'S' g '{J}' {N} d{NN} {LD} o d{N} d{N} d{NN} {LD} r1 r1 ~d4000 4000 i{IW} 10000000 ~i{N} o", geesx, sense},
+      {"sgeesx dgeesx", "'V' 'S' g '{J}' {N} d{NN} {LD} o d{N} d{N} d{NN} {LD} r1 r1 ~d4000 4000 i{IW} {LIW} ~i{N} o",
+       geesx, sense},
   };
   return families;
 }
 
-// One row per family and case; the names of a family are all real or all
-// complex where the layout or LIWMIN tells them apart.
+constexpr int64_t kGenerousLiwork = 10'000'000;
+
+// A family's case with an IWORK of LIWMIN elements and LIWORK as the call
+// claims it, from LIWMIN; the names of a family are all real or all complex
+// where the layout or LIWMIN tells them apart.
+std::string liworkLayout(const LiworkFamily& family, char j, int64_t n, int64_t (*liwork)(int64_t liwmin)) {
+  const bool complex = family.names[0] == 'c' || family.names[0] == 'z';
+  const size_t components = complex ? 2 : 1;
+  const int64_t liwmin = family.liwmin(j, n, complex);
+  const std::pair<std::string, std::string> values[] = {
+      {"{J}", std::string(1, j)},
+      {"{N}", std::to_string(n)},
+      {"{LD}", std::to_string(std::max<int64_t>(n, 1))},
+      {"{NN}", std::to_string(n * n)},
+      {"{NP}", std::to_string(n * (n + 1) / 2)},
+      {"{N2}", std::to_string(2 * n)},
+      {"{N6}", std::to_string(6 * n)},
+      {"{IW}", std::to_string(liwmin)},
+      {"{LIW}", std::to_string(liwork(liwmin))},
+      {"{B}", matrix(Shape::identity, n, components)},
+      {"{BP}", matrix(Shape::packedIdentity, n, components)},
+      {"{BB}", matrix(Shape::bandIdentity, n, components)},
+      {"{T}", matrix(Shape::upper, n, components)},
+      {"{U}", matrix(Shape::otherUpper, n, components)},
+  };
+  std::string layout = family.layout;
+  for (const auto& [key, value] : values)
+    for (size_t at = layout.find(key); at != std::string::npos; at = layout.find(key, at + value.size()))
+      layout.replace(at, key.size(), value);
+  return layout;
+}
+
+// One row per family and case, with the generous LIWORK.
 std::vector<CallRow> liworkRows() {
   std::vector<CallRow> rows;
-  for (const LiworkFamily& family : liworkFamilies()) {
-    const bool complex = family.names[0] == 'c' || family.names[0] == 'z';
-    const size_t components = complex ? 2 : 1;
-    for (auto [j, n] : family.cases) {
-      const std::pair<std::string, std::string> values[] = {
-          {"{J}", std::string(1, j)},
-          {"{N}", std::to_string(n)},
-          {"{LD}", std::to_string(std::max<int64_t>(n, 1))},
-          {"{NN}", std::to_string(n * n)},
-          {"{NP}", std::to_string(n * (n + 1) / 2)},
-          {"{N2}", std::to_string(2 * n)},
-          {"{N6}", std::to_string(6 * n)},
-          {"{IW}", std::to_string(family.liwmin(j, n, complex))},
-          {"{B}", matrix(Shape::identity, n, components)},
-          {"{BP}", matrix(Shape::packedIdentity, n, components)},
-          {"{BB}", matrix(Shape::bandIdentity, n, components)},
-          {"{T}", matrix(Shape::upper, n, components)},
-          {"{U}", matrix(Shape::otherUpper, n, components)},
-      };
-      std::string layout = family.layout;
-      for (const auto& [key, value] : values)
-        for (size_t at = layout.find(key); at != std::string::npos; at = layout.find(key, at + value.size()))
-          layout.replace(at, key.size(), value);
-      rows.push_back({family.names, std::string("generousLiwork") + j + std::to_string(n), layout, Expect::infoZero});
-    }
-  }
+  for (const LiworkFamily& family : liworkFamilies())
+    for (auto [j, n] : family.cases)
+      rows.push_back({family.names, std::string("generousLiwork") + j + std::to_string(n),
+                      liworkLayout(family, j, n, [](int64_t) { return kGenerousLiwork; }), Expect::infoZero});
   return rows;
 }
 
@@ -939,6 +947,51 @@ TEST_P(UntouchedArrays, ConvertOnlyWhatTheReferenceTouches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Guarded, UntouchedArrays, testing::ValuesIn(callInstances()),
+                         [](const testing::TestParamInfo<Instance>& info) { return info.param.test; });
+
+// ------------------------------------------- a CPU library that uses LIWORK
+// A CPU routine may use all of IWORK(1..LIWORK) that it is told. With a CPU
+// library whose routines touch every element of it (and put back what was
+// there), the call must stay within the 32-bit image and give the
+// reference's results, for an IWORK of LIWMIN elements claimed as LIWMIN,
+// LIWMIN + 3 and 10^7 elements. One routine of each form of LIWMIN, in its
+// family's cases.
+struct LiworkClaim {
+  const char* label;
+  int64_t (*liwork)(int64_t liwmin);
+};
+
+std::vector<Instance> fillingInstances() {
+  static const std::vector<std::string> filled = {"dsyevd", "dstedc", "dstemr", "dsyevr",
+                                                  "dtrsen", "dgeesx", "dggesx", "dtgsen"};
+  static const LiworkClaim claims[] = {
+      {"liwmin", [](int64_t liwmin) { return liwmin; }},
+      {"liwminPlus3", [](int64_t liwmin) { return liwmin + 3; }},
+      {"tenMillion", [](int64_t) { return kGenerousLiwork; }},
+  };
+  std::vector<Instance> all;
+  for (const LiworkFamily& family : liworkFamilies()) {
+    std::istringstream names(family.names);
+    std::string name;
+    while (names >> name) {
+      if (std::find(filled.begin(), filled.end(), name) == filled.end()) continue;
+      for (auto [j, n] : family.cases)
+        for (const LiworkClaim& claim : claims)
+          all.push_back({name, name + "_" + j + std::to_string(n) + "_" + claim.label,
+                         liworkLayout(family, j, n, claim.liwork), Expect::infoZero});
+    }
+  }
+  return all;
+}
+
+class WholeLiworkUsed : public testing::TestWithParam<Instance> {};
+
+TEST_P(WholeLiworkUsed, WithinTheImage) {
+  const Instance& c = GetParam();
+  compareWithReference(c.name, c.layout, c.expect, {{"TOLM_CPU_LIB", FILLING_CPU_LIB}});
+}
+
+INSTANTIATE_TEST_SUITE_P(FillingCpuLibrary, WholeLiworkUsed, testing::ValuesIn(fillingInstances()),
                          [](const testing::TestParamInfo<Instance>& info) { return info.param.test; });
 
 // ------------------------------------------------------------ early returns

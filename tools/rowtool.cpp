@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/cpu_library.h"
 #include "link/dispatch/rows.h"
 #include "tools/alias_asm.h"
 
@@ -171,6 +172,9 @@ int main(int argc, char** argv) {
     bridge += aliasAsm(n, n + "_");
   }
   bridge += "\t.section .note.GNU-stack,\"\",@progbits\n";
+  // Beside the routines, what the link library hands the bridge its reporter with.
+  bridgeList += std::string(cpuReporterHandoverName) + "\n";
+  bridgeMap += std::string("    ") + cpuReporterHandoverName + ";\n";
   bridgeMap += "  local:\n    *;\n};\n";
   writeIfChanged(out + "/cpu_bridge.S", bridge);
   writeIfChanged(out + "/cpu_bridge_complex.cpp", complexBridge);

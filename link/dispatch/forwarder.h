@@ -254,7 +254,8 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardFull(P... p) {
   const bool wide = s.ilp64 != 0;
   if constexpr (RowType::applicationDefinitionFirst) {
     constexpr auto handOn = &callApplicationDefinition<R, P...>;
-    if (void* entry = applicationDefinition(underscoreNameOf<R>.text, reinterpret_cast<const void*>(handOn)))
+    if (void* entry = applicationDefinition(underscoreNameOf<R>.text, reinterpret_cast<const void*>(handOn),
+                                            __builtin_return_address(0)))
       return callAround<R>([entry](P... q) { handOn(entry, q...); }, verbose, wide, p...);
   }
   auto call = reinterpret_cast<EntryOf<R, P...>>(resolveSymbol(symbolSlot<R>, nameOf<R>.text));

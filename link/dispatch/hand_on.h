@@ -16,12 +16,17 @@ constexpr int handOnNestingBound = 64;
 // The definition of underscoreName the calling code would reach without this
 // library: the first of the global scope other than this library's; when
 // the global scope has none, the one the loader binds for the module that
-// called into this library (its own, or one of its needed libraries'). Never
-// this library's or the CPU library's. Null when there is none, and when
-// handOnNestingBound hand-ons are still running on the calling thread's
-// stack, each a frame of the function at handOnFunction (counted by a walk
-// of the stack, which sees no more frames than there are).
-TOLM_HIDDEN TOLM_COLD void* applicationDefinition(const char* underscoreName, const void* handOnFunction);
+// called into this library (its own, or one of its needed libraries'). When
+// a handler handed the call on to this library's (returnAddress, the return
+// address of this library's definition, lies in it, or in the code that
+// called it), which a lookup by name does not find first, the one that
+// follows it in the process's order instead. Never this library's or the CPU
+// library's. Null when there is none, and when handOnNestingBound hand-ons
+// are still running on the calling thread's stack, each a frame of the
+// function at handOnFunction (counted by a walk of the stack, which sees no
+// more frames than there are).
+TOLM_HIDDEN TOLM_COLD void* applicationDefinition(const char* underscoreName, const void* handOnFunction,
+                                                  const void* returnAddress);
 
 // Mark the start and the normal end of a hand-on on the calling thread. A
 // definition that leaves by a long jump or an exception skips the end; the

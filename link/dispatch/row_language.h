@@ -60,7 +60,9 @@
 // of two negative numbers (two invalid dimensions), or a division by zero
 // makes the whole length 0, and a length of 0 or less converts nothing.
 // atMost(a, b) is min(a, b), or a alone where a step of b leaves the range
-// (a bound that cannot be worked out bounds nothing).
+// (a bound that cannot be worked out bounds nothing). toldIn(pL, length), as
+// a converted array's whole length: the routine is told the image's length
+// in argument L (its workspace length) where the image is shorter than pL.
 // Conditions: upper(pK) == 'V', upper(pK) != 'A', upper(pK).in("NE"),
 // upper(pK).notIn("AB"), comparisons of expressions, infoValue (the 32-bit
 // INFO), joined with && || !.
@@ -224,6 +226,33 @@ struct AtMost : Binary<OpMin, A, B> {
 template <ExprLike A, ExprLike B>
 requires(Expr<A> || Expr<B>) constexpr auto atMost(A a, B b) {
   return AtMost<decltype(lift(a)), decltype(lift(b))>(lift(a), lift(b));
+}
+
+// An image's length that the routine is also told, in argument L (a
+// workspace length such as LIWORK) in place of the caller's value, where it
+// is below that value: a routine that may use as much of the array as its
+// length argument says then uses no more than the image holds.
+template <int L, class E>
+struct Told : ExprTag {
+  static constexpr int toldPosition = L;
+  static constexpr int maxPosition = maxOf(L, E::maxPosition);
+  static constexpr uint64_t reads = E::reads | (uint64_t{1} << L);
+  E e;
+  constexpr explicit Told(E x) : e(x) {}
+  int32_t operator()(const Ctx& c) const { return e(c); }
+};
+template <int L, Expr E>
+constexpr auto toldIn(Arg<L>, E length) {
+  return Told<L, E>(length);
+}
+
+// The argument a length is told in, or 0.
+template <class E>
+constexpr int toldPositionOf() {
+  if constexpr (requires { E::toldPosition; })
+    return E::toldPosition;
+  else
+    return 0;
 }
 
 // A function of one expression.
@@ -527,6 +556,7 @@ struct Conversion {
   static constexpr bool reads = D != Direction::out;
   static constexpr Applies applies = When;
   static constexpr bool scalar = Scalar;  // an output scalar, clear(out(pK))
+  static constexpr int toldPosition = toldPositionOf<L>();
   static constexpr uint64_t writes = Scalar ? uint64_t{1} << K : 0;
   static constexpr int maxPosition = maxOf(K, maxOf(L::maxPosition, C::maxPosition));
   // An image is made before the call: its length cannot wait for INFO.
@@ -800,6 +830,15 @@ struct Images {
   int32_t count[m];   // elements of image k, 0 when the argument has none
   void* array[m];     // the caller's argument
   int32_t* image[m];  // its image
+  // Whether some image's length is told to the routine (toldIn), and that
+  // length where it is below the caller's value, else 0.
+  static constexpr bool tells = [] {
+    bool any = false;
+    [&]<size_t... k>(std::index_sequence<k...>) { ((any = any || PartAt<k>::toldPosition != 0), ...); }
+    (std::make_index_sequence<m>{});
+    return any;
+  }();
+  int32_t told[tells ? m : 1];
   ImageMemory memory;
   bool heap;  // the images are in memory, not in the call's frame
   // An output whose array is also passed for an argument the routine reads:
@@ -864,6 +903,8 @@ struct Images {
       int32_t n = part.lengthFor(!Part::reads && needsLargest() ? largest : c);
       count[k] = n > 0 ? n : 0;
       array[k] = c.args[Part::position - 1];
+      if constexpr (Part::toldPosition != 0)
+        told[k] = count[k] != 0 && count[k] < load32(c.args[Part::toldPosition - 1]) ? count[k] : 0;
     });
   }
 
@@ -991,13 +1032,16 @@ struct Images {
   }
 
   // What the call gets at position K: the image in place of a converted
-  // argument, any other argument as it came.
+  // argument, an image's told length in place of its length argument, any
+  // other argument as it came.
   template <int K, class T>
   __attribute__((always_inline)) T argument(T original) const {
     if constexpr (std::is_pointer_v<T>) {
       forEach([&](auto k) __attribute__((always_inline)) {
         if constexpr (PartAt<k>::position == K)
           if (count[k] != 0) original = image[k];
+        if constexpr (PartAt<k>::toldPosition == K)
+          if (told[k] != 0) original = const_cast<int32_t*>(&told[k]);
       });
     }
     return original;

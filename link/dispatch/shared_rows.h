@@ -65,10 +65,12 @@ inline constexpr auto gelsdIwork =
 // what the routine can use of it, LAPACK's LIWMIN for the call's arguments,
 // and never more than LIWORK; at least IWORK(1), which the routine writes
 // whatever LIWORK is. The caller's elements beyond stay unread and unwritten
-// however large LIWORK is.
+// however large LIWORK is, and the routine is told the image's length as
+// LIWORK where that is shorter: one that would use all of IWORK(1..LIWORK)
+// uses the image alone.
 template <int L, ExprLike M>
 constexpr auto iworkUsed(Arg<L> liwork, M liwmin) {
-  return max(atMost(liwork, liwmin), 1);
+  return toldIn(liwork, max(atMost(liwork, liwmin), 1));
 }
 
 // LIWMIN of the divide-and-conquer eigenvalue drivers (?syevd, ?spevd,

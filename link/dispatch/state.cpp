@@ -12,11 +12,15 @@
 #include <cstring>
 #include <iterator>
 
+#include "interfaces/cpu_library.h"
 #include "link/dispatch/gpu_library.h"
 
 extern "C" void* __dso_handle;
 extern "C" int __cxa_atexit(void (*fn)(void*), void* arg, void* dso);
 extern "C" int __cxa_thread_atexit_impl(void (*fn)(void*), void* arg, void* dso);
+
+// This library's error reporter: the body of its xerbla.
+extern "C" TOLM_HIDDEN void tolmBody_xerbla(void* name, void* info, int32_t nameLength);
 
 namespace tolm {
 
@@ -106,6 +110,14 @@ void lockInitMutex() {
   takeInitMutex();
 }
 
+// Hands the CPU library this library's reporter (holding 1), or takes it
+// back (0), where the CPU library takes one: its routines' reports reach this
+// library also when it is not in the process's global scope.
+void handCpuLibraryReporter(int holding) {
+  auto handover = reinterpret_cast<CpuReporterHandover>(dlsym(dispatchState.cpuLibrary, cpuReporterHandoverName));
+  if (handover != nullptr) handover(reinterpret_cast<CpuReporter>(reinterpret_cast<void*>(&tolmBody_xerbla)), holding);
+}
+
 // Opens the CPU library, with initMutex held: 1 when it is open.
 int openCpuLibrary() {
   DispatchState& s = dispatchState;
@@ -131,6 +143,7 @@ int openCpuLibrary() {
     logLine("tolm error: failed to read '%s'\n", why != nullptr ? why : "");
     return 0;
   }
+  handCpuLibraryReporter(1);
   return 1;
 }
 
@@ -183,7 +196,10 @@ __attribute__((destructor)) void releaseOnUnload() {
   DispatchState& s = dispatchState;
   if (exitHookRan || !s.gpuInitDone.load(std::memory_order_acquire)) return;
   if (s.logStream != nullptr && s.logStream != stdout) std::fclose(s.logStream);
-  if (s.cpuLibrary != nullptr) dlclose(s.cpuLibrary);
+  if (s.cpuLibrary != nullptr) {
+    handCpuLibraryReporter(0);
+    dlclose(s.cpuLibrary);
+  }
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 // and the error reporter that the library's routines call.
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "interfaces/cpu_library.h"
 
 #define BRIDGE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -36,17 +39,25 @@ constexpr size_t longestOptions = 16;
 
 namespace {
 
-// The xerbla_ of the link library, when it is loaded but not in the global
-// scope (opened privately, as a needed library of a module that was).
-void* linkLibraryReporter() {
-  void* link = dlopen("libtolm_lapack_link.so", RTLD_LAZY | RTLD_NOLOAD);
-  if (link == nullptr) return nullptr;
-  void* reporter = dlsym(link, "xerbla_");
-  dlclose(link);
-  return reporter;
+// The reporters of the link libraries that opened this library (as a rule
+// one), which it was handed when they opened it.
+constexpr int heldReporterSlots = 8;
+std::atomic<CpuReporter> heldReporters[heldReporterSlots];
+
+CpuReporter heldReporter() {
+  for (auto& slot : heldReporters)
+    if (CpuReporter reporter = slot.load(std::memory_order_acquire)) return reporter;
+  return nullptr;
 }
 
 }  // namespace
+
+BRIDGE_EXPORT void tolmCpuReporter(CpuReporter reporter, int holding) {
+  for (auto& slot : heldReporters) {
+    CpuReporter expected = holding ? nullptr : reporter;
+    if (slot.compare_exchange_strong(expected, holding ? reporter : nullptr, std::memory_order_acq_rel)) return;
+  }
+}
 
 // A routine of this library that finds an illegal argument reports it here.
 // As with a shared LAPACK, the report goes to the process's global xerbla_:
@@ -54,16 +65,15 @@ void* linkLibraryReporter() {
 // routine return, or else the link library's, which hands it on to the
 // xerbla_ the calling module would reach without it, or to the xerbla below
 // and so to the system library's reporter. The link library gets the report
-// also when it is not in the global scope: it opened this library for a
-// module whose own scope may hold the application's reporter. INFO is handed
-// on as a sign-extended 64-bit copy, so that a handler with 32-bit integers
-// and one with 64-bit integers both read the right value.
+// also when it is not in the global scope, through the reporter it handed
+// this library: it opened this library for a module whose own scope may
+// hold the application's reporter. INFO is handed on as a sign-extended
+// 64-bit copy, so that a handler with 32-bit integers and one with 64-bit
+// integers both read the right value.
 extern "C" __attribute__((visibility("hidden"))) void __wrap_xerbla_(const char* srname, const int32_t* info,
                                                                      FortranLength srnameLength) {
-  using Handler = void (*)(const char*, const int64_t*, FortranLength);
-  void* found = dlsym(RTLD_DEFAULT, "xerbla_");
-  if (found == nullptr) found = linkLibraryReporter();
-  auto handler = reinterpret_cast<Handler>(found);
+  auto handler = reinterpret_cast<CpuReporter>(dlsym(RTLD_DEFAULT, "xerbla_"));
+  if (handler == nullptr) handler = heldReporter();
   if (handler == nullptr) {
     __real_xerbla_(srname, info, srnameLength);
     return;

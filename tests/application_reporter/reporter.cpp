@@ -74,6 +74,12 @@ void xerbla_(const char* name, const Int* info, size_t nameLength) {
     case 'B':
       processReporter()(name, info, nameLength);
       break;
+    case 'n':
+      if (auto next = reinterpret_cast<decltype(&xerbla_)>(dlsym(RTLD_NEXT, "xerbla_")))
+        next(name, info, nameLength);
+      else if (reporterPrints)
+        std::puts("reporter: no next xerbla_");
+      break;
     default:
       break;
   }

@@ -28,7 +28,9 @@ REPORTER_EXPORT void xerbla_(const char* name, const Int* info, size_t nameLengt
 //       signal stack) makes a report of its own, then long-jumps;
 //   'b' hands the report back to the process's xerbla_ (looked up by name),
 //       up to three levels deep, then returns;
-//   'B' hands every report back to the process's xerbla_.
+//   'B' hands every report back to the process's xerbla_;
+//   'n' hands every report on to the xerbla_ that follows its own in the
+//       process (dlsym with RTLD_NEXT), as a tracing wrapper does.
 REPORTER_EXPORT void reporterSetMode(char mode, bool printing);
 // Where the calling thread's reporter leaves to ('j', 'a', 's').
 REPORTER_EXPORT void reporterSetExit(sigjmp_buf* exit);

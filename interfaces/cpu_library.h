@@ -1,0 +1,23 @@
+// What the link library hands a CPU library it opens, beyond calling its
+// routines: its error reporter, for the reports of illegal arguments that no
+// xerbla_ of the process's global scope takes (the link library opened
+// privately, by a plug-in, under whatever file name or soname).
+#pragma once
+
+#include <cstddef>
+
+extern "C" {
+
+// An error reporter, called as a Fortran caller calls xerbla_: the routine's
+// name, the address of INFO (a 64-bit integer holding minus the position of
+// the illegal argument), the name's length.
+typedef void (*CpuReporter)(const char* name, const void* info, size_t nameLength);
+
+// Exported by a CPU library that takes a reporter: called with the link
+// library's reporter and 1 once the library is open, and with the same
+// reporter and 0 before the link library closes it.
+typedef void (*CpuReporterHandover)(CpuReporter reporter, int holding);
+}
+
+// The name under which a CPU library exports its CpuReporterHandover.
+inline constexpr const char* cpuReporterHandoverName = "tolmCpuReporter";
