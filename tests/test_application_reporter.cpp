@@ -182,18 +182,24 @@ TEST(ApplicationReporter, EndlessHandingBackEndsAtTheNestingBound) {
 // (dlsym with RTLD_NEXT), as tracing wrappers do, reaches the reference
 // library's after one report: with the link library in between (preloaded,
 // or linked right after the reporter's module), the xerbla_ that follows
-// the reporter's without it. Not where the link library is linked ahead of
-// a reporter's library: nothing follows that reporter without the reference
-// libraries.
+// the reporter's without it. A report from a call the reporter itself makes
+// before it hands its first one on still reaches the reporter ('m'). Not
+// where the link library is linked ahead of a reporter's library: nothing
+// follows that reporter without the reference libraries.
 void expectOneReportHandedOn(Way way, const std::vector<std::string>& kinds) {
+  const std::string first = "reporter: 'DGEMV ', INFO 1, level 0\n";
+  const std::string own = "reporter: 'DGEMV ', INFO 3, level 1\n";
+  const std::string ownReport = " ** On entry to DGEMV parameter number  3 had an illegal value\n";
   for (int width : {32, 64}) {
     for (const auto& kind : kinds) {
-      SCOPED_TRACE(std::to_string(width) + "-bit, reporter " + kind);
-      auto direct = run(Way::direct, {width, kind}, "reports", 'n');
-      auto through = run(way, {width, kind}, "reports", 'n');
-      EXPECT_EQ(through.output, "reporter: 'DGEMV ', INFO 1, level 0\n" + cpuReport);
-      EXPECT_EQ(through.output, direct.output);
-      EXPECT_EQ(through.status, direct.status);
+      for (char mode : {'n', 'm'}) {
+        SCOPED_TRACE(std::to_string(width) + "-bit, reporter " + kind + ", " + mode);
+        auto direct = run(Way::direct, {width, kind}, "reports", mode);
+        auto through = run(way, {width, kind}, "reports", mode);
+        EXPECT_EQ(through.output, mode == 'n' ? first + cpuReport : first + own + ownReport);
+        EXPECT_EQ(through.output, direct.output);
+        EXPECT_EQ(through.status, direct.status);
+      }
     }
   }
 }

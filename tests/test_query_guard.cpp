@@ -954,8 +954,9 @@ INSTANTIATE_TEST_SUITE_P(Guarded, UntouchedArrays, testing::ValuesIn(callInstanc
 // library whose routines touch every element of it (and put back what was
 // there), the call must stay within the 32-bit image and give the
 // reference's results, for an IWORK of LIWMIN elements claimed as LIWMIN,
-// LIWMIN + 3 and 10^7 elements. One routine of each form of LIWMIN, in its
-// family's cases.
+// LIWMIN + 3 and 10^7 elements, and in a workspace query through LWORK
+// alone, which writes IWORK(1) of a one-element IWORK claimed as larger. One
+// routine of each form of LIWMIN, in its family's cases.
 struct LiworkClaim {
   const char* label;
   int64_t (*liwork)(int64_t liwmin);
@@ -981,6 +982,10 @@ std::vector<Instance> fillingInstances() {
                          liworkLayout(family, j, n, claim.liwork), Expect::infoZero});
     }
   }
+  for (const Instance& query : queryInstances())
+    if (std::find(filled.begin(), filled.end(), query.name) != filled.end() &&
+        query.test.size() > 10 && query.test.compare(query.test.size() - 10, 10, "_lworkOnly") == 0)
+      all.push_back({query.name, query.test, query.layout, query.expect});
   return all;
 }
 

@@ -67,7 +67,8 @@ inline constexpr auto gelsdIwork =
 // whatever LIWORK is. The caller's elements beyond stay unread and unwritten
 // however large LIWORK is, and the routine is told the image's length as
 // LIWORK where that is shorter: one that would use all of IWORK(1..LIWORK)
-// uses the image alone.
+// uses the image alone. A workspace query (through LWORK, with LIWORK as
+// large as the caller's array) uses IWORK(1) alone: iworkUsed(pL, 1).
 template <int L, ExprLike M>
 constexpr auto iworkUsed(Arg<L> liwork, M liwmin) {
   return toldIn(liwork, max(atMost(liwork, liwmin), 1));

@@ -22,7 +22,7 @@ ROW(dgges, 21, noResult, last, scalars(p5, p7, p9, p15, p17, p19),
     query(p19, real(p18), integer(p20, upper(p3) != 'N' && p5 > 0)), clear(out(p10)))
 ROW(dggesx, 26, noResult, last, scalars(p6, p8, p10, p16, p18, p22, p24),
     query(lengths(p22, p24), real(p21), integer(p23), integer(p25, upper(p3) != 'N' && p6 > 0)),
-    convert(out(p23), iworkUsed(p24, ggesxLiwmin(6))), queryConvert(out(p23), 1), clear(out(p11)))
+    convert(out(p23), iworkUsed(p24, ggesxLiwmin(6))), queryConvert(out(p23), iworkUsed(p24, 1)), clear(out(p11)))
 ROW(dggev, 17, noResult, last, scalars(p3, p5, p7, p12, p14, p16), query(p16, real(p15)))
 // IWORK is not used with SENSE E, BWORK (N elements) not with SENSE N.
 // IWORK holds N+6 elements (the routine uses them all when SENSE is not E).
@@ -42,7 +42,7 @@ ROW(dtgexc, 16, noResult, last, scalars(p3, p5, p7, p9, p11, p12, p13, p15),
 ROW(dtgex2, 17, noResult, last, scalars(p3, p5, p7, p9, p11, p12, p13, p14, p16), query(p16, real(p15)))
 ROW(dtgsen, 25, noResult, last, scalars(p1, p5, p7, p9, p14, p16, p22, p24),
     query(lengths(p22, p24), real(p21), integer(p23)), convert(in(p4), p5), queryConvert(in(p4), p5, p1 != 0),
-    convert(out(p23), iworkUsed(p24, tgsenLiwmin(6))), queryConvert(out(p23), 1), clear(out(p17)))
+    convert(out(p23), iworkUsed(p24, tgsenLiwmin(6))), queryConvert(out(p23), iworkUsed(p24, 1)), clear(out(p17)))
 // IWORK is not used with JOB E.
 ROW(dtgsna, 20, noResult, last, scalars(p4, p6, p8, p10, p12, p15, p18),
     query(p18, real(p17), integer(p19, upper(p1) != 'E')),

@@ -30,34 +30,34 @@ ROW(dsyev, 9, noResult, last, scalars(p3, p5, p8), query(p8, real(p7)))
 ROW(dsygv, 12, noResult, last, scalars(p1, p4, p6, p8, p11), query(p11, real(p10)))
 ROW(dsyevd, 11, noResult, last, scalars(p3, p5, p8, p10),
     query(lengths(p8, p10), real(p7), integer(p9)),
-    convert(out(p9), iworkUsed(p10, evdLiwmin(p1, p3))), queryConvert(out(p9), 1))
+    convert(out(p9), iworkUsed(p10, evdLiwmin(p1, p3))), queryConvert(out(p9), iworkUsed(p10, 1)))
 ROW(dspevd, 12, noResult, last, scalars(p3, p7, p9, p11),
     query(lengths(p9, p11), real(p8), integer(p10)),
-    convert(out(p10), iworkUsed(p11, evdLiwmin(p1, p3))), queryConvert(out(p10), 1))
+    convert(out(p10), iworkUsed(p11, evdLiwmin(p1, p3))), queryConvert(out(p10), iworkUsed(p11, 1)))
 ROW(dsbevd, 14, noResult, last, scalars(p3, p4, p6, p9, p11, p13),
     query(lengths(p11, p13), real(p10), integer(p12)),
-    convert(out(p12), iworkUsed(p13, evdLiwmin(p1, p3))), queryConvert(out(p12), 1))
+    convert(out(p12), iworkUsed(p13, evdLiwmin(p1, p3))), queryConvert(out(p12), iworkUsed(p13, 1)))
 ROW(dstevd, 11, noResult, last, scalars(p2, p6, p8, p10),
     query(lengths(p8, p10), real(p7), integer(p9)),
-    convert(out(p9), iworkUsed(p10, evdLiwmin(p1, p2))), queryConvert(out(p9), 1))
+    convert(out(p9), iworkUsed(p10, evdLiwmin(p1, p2))), queryConvert(out(p9), iworkUsed(p10, 1)))
 ROW(dsygvd, 14, noResult, last, scalars(p1, p4, p6, p8, p11, p13),
     query(lengths(p11, p13), real(p10), integer(p12)),
-    convert(out(p12), iworkUsed(p13, evdLiwmin(p2, p4))), queryConvert(out(p12), 1))
+    convert(out(p12), iworkUsed(p13, evdLiwmin(p2, p4))), queryConvert(out(p12), iworkUsed(p13, 1)))
 ROW(dspgvd, 14, noResult, last, scalars(p1, p4, p9, p11, p13),
     query(lengths(p11, p13), real(p10), integer(p12)),
-    convert(out(p12), iworkUsed(p13, evdLiwmin(p2, p4))), queryConvert(out(p12), 1))
+    convert(out(p12), iworkUsed(p13, evdLiwmin(p2, p4))), queryConvert(out(p12), iworkUsed(p13, 1)))
 ROW(dsbgvd, 17, noResult, last, scalars(p3, p4, p5, p7, p9, p12, p14, p16),
     query(lengths(p14, p16), real(p13), integer(p15)),
-    convert(out(p15), iworkUsed(p16, evdLiwmin(p1, p3))), queryConvert(out(p15), 1))
+    convert(out(p15), iworkUsed(p16, evdLiwmin(p1, p3))), queryConvert(out(p15), iworkUsed(p16, 1)))
 // ISUPPZ is output only and sized by M as returned; a query or a rejected
 // argument returns before M is set.
 ROW(dsyevr, 21, noResult, last, scalars(p4, p6, p9, p10, p15, p18, p20),
     query(lengths(p18, p20), real(p17), integer(p19)),
     convert(out(p16), 2 * max(min(max(p12, 0), p4), 1), evrSupportWritten),
-    convert(out(p19), iworkUsed(p20, 10 * p4)), queryConvert(out(p19), 1), clear(out(p12)))
+    convert(out(p19), iworkUsed(p20, 10 * p4)), queryConvert(out(p19), iworkUsed(p20, 1)), clear(out(p12)))
 ROW(dstevr, 20, noResult, last, scalars(p3, p8, p9, p14, p17, p19), query(lengths(p17, p19), real(p16), integer(p18)),
     convert(out(p15), 2 * max(min(max(p11, 0), p3), 1), stevrSupportWritten),
-    convert(out(p18), iworkUsed(p19, 10 * p3)), queryConvert(out(p18), 1), clear(out(p11)))
+    convert(out(p18), iworkUsed(p19, 10 * p3)), queryConvert(out(p18), iworkUsed(p19, 1)), clear(out(p11)))
 // IWORK of dsyevx and dsygvx holds 5*N elements: with N = 0 there is no
 // IWORK(1) to print.
 ROW(dsyevx, 20, noResult, last, scalars(p4, p6, p9, p10, p15, p17),

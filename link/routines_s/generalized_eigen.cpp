@@ -24,7 +24,7 @@ ROW(sgges, 21, noResult, last, scalars(p5, p7, p9, p15, p17, p19),
     query(p19, real(p18), integer(p20, upper(p3) != 'N' && p5 > 0)), clear(out(p10)))
 ROW(sggesx, 26, noResult, last, scalars(p6, p8, p10, p16, p18, p22, p24),
     query(lengths(p22, p24), real(p21), integer(p23), integer(p25, upper(p3) != 'N' && p6 > 0)),
-    convert(out(p23), iworkUsed(p24, ggesxLiwmin(6))), queryConvert(out(p23), 1), clear(out(p11)))
+    convert(out(p23), iworkUsed(p24, ggesxLiwmin(6))), queryConvert(out(p23), iworkUsed(p24, 1)), clear(out(p11)))
 ROW(sggev, 17, noResult, last, scalars(p3, p5, p7, p12, p14, p16), query(p16, real(p15)))
 // IWORK is not used for SENSE E, BWORK (N elements) not for SENSE N.
 // IWORK holds N+6 elements (the routine uses them all when SENSE is not E).
@@ -41,7 +41,7 @@ ROW(stgexc, 16, noResult, last, scalars(p3, p5, p7, p9, p11, p12, p13, p15),
 // SELECT holds N elements.
 ROW(stgsen, 25, noResult, last, scalars(p1, p5, p7, p9, p14, p16, p22, p24),
     query(lengths(p22, p24), real(p21), integer(p23)), convert(in(p4), p5), queryConvert(in(p4), p5, p1 != 0),
-    convert(out(p23), iworkUsed(p24, tgsenLiwmin(6))), queryConvert(out(p23), 1), clear(out(p17)))
+    convert(out(p23), iworkUsed(p24, tgsenLiwmin(6))), queryConvert(out(p23), iworkUsed(p24, 1)), clear(out(p17)))
 ROW(stgsja, 25, noResult, last, scalars(p4, p5, p6, p10, p12, p18, p20, p22), clear(out(p24)))
 // IWORK is not used for JOB E; SELECT (N elements) not for HOWMNY A.
 ROW(stgsna, 20, noResult, last, scalars(p4, p6, p8, p10, p12, p15, p18),

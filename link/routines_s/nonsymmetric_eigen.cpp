@@ -31,7 +31,7 @@ ROW(sgees, 15, noResult, last, scalars(p4, p6, p11, p13),
     query(p13, real(p12), integer(p14, upper(p2) != 'N' && p4 > 0)), clear(out(p7)))
 ROW(sgeesx, 20, noResult, last, scalars(p5, p7, p12, p16, p18),
     query(lengths(p16, p18), real(p15), integer(p17), integer(p19, upper(p2) != 'N' && p5 > 0)),
-    convert(out(p17), iworkUsed(p18, senseLiwmin(p4, p5))), queryConvert(out(p17), 1), clear(out(p8)))
+    convert(out(p17), iworkUsed(p18, senseLiwmin(p4, p5))), queryConvert(out(p17), iworkUsed(p18, 1)), clear(out(p8)))
 ROW(sgeev, 14, noResult, last, scalars(p3, p5, p9, p11, p13), query(p13, real(p12)))
 // IWORK (2*N - 2 elements) is used only for SENSE V or B.
 ROW(sgeevx, 23, noResult, last, scalars(p5, p7, p11, p13, p21),
@@ -54,6 +54,6 @@ ROW(strexc, 10, noResult, last, scalars(p2, p4, p6, p7, p8), clear(inOut(p7)), c
 // the LIWORK the routine reports in IWORK(1).
 ROW(strsen, 18, noResult, last, scalars(p4, p6, p8, p15, p17),
     query(lengths(p15, p17), real(p14), integer(p16)), convert(in(p3), p4), queryConvert(in(p3), p4),
-    convert(out(p16), iworkUsed(p17, senseLiwmin(p1, p4))), queryConvert(out(p16), 1), clear(out(p11)))
+    convert(out(p16), iworkUsed(p17, senseLiwmin(p1, p4))), queryConvert(out(p16), iworkUsed(p17, 1)), clear(out(p11)))
 // SELECT (N elements) is not used when all condition numbers are asked for.
 ROW(strsna, 18, noResult, last, scalars(p4, p6, p8, p10, p13, p16), convert(in(p3), p4, upper(p2) != 'A'), clear(out(p14)))

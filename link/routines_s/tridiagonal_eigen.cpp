@@ -87,17 +87,17 @@ ROW(slasq4, 14, noResult, none, scalars(p1, p2, p4, p5), clear(inOut(p13)))
 ROW(sstebz, 18, noResult, last, scalars(p3, p6, p7), convert(out(p14), p3), convert(out(p15), p3), clear(out(p11)), clear(out(p12)))
 ROW(sstedc, 11, noResult, last, scalars(p2, p6, p8, p10),
     query(lengths(p8, p10), real(p7), integer(p9)),
-    convert(out(p9), iworkUsed(p10, stedcLiwmin)), queryConvert(out(p9), 1))
+    convert(out(p9), iworkUsed(p10, stedcLiwmin)), queryConvert(out(p9), iworkUsed(p10, 1)))
 // ISUPPZ is output only, sized by M as returned and used only for JOBZ V and
 // N > 0; a workspace query or a rejected argument returns before M is set.
 // IWORK(1) carries the LIWORK a query reports, so it is converted even then.
 ROW(sstegr, 20, noResult, last, scalars(p3, p8, p9, p14, p17, p19), query(lengths(p17, p19), real(p16), integer(p18)),
     convert(out(p15), 2 * max(min(max(p11, 0), p3), 1), upper(p1) == 'V' && p3 > 0 && infoValue >= 0),
-    convert(out(p18), iworkUsed(p19, stemrLiwmin)), queryConvert(out(p18), 1), clear(out(p11)))
+    convert(out(p18), iworkUsed(p19, stemrLiwmin)), queryConvert(out(p18), iworkUsed(p19, 1)), clear(out(p11)))
 ROW(sstein, 13, noResult, last, scalars(p1, p4, p9), convert(in(p6), p1), convert(in(p7), p1), convert(out(p12), p4))
 // As sstegr; NZC = -1 asks only for the columns of Z and also leaves M unset.
 ROW(sstemr, 21, noResult, last, scalars(p3, p8, p9, p13, p14, p18, p20),
     query(lengths(p18, p20), real(p17), integer(p19)),
     convert(out(p15), 2 * max(min(max(p10, 0), p3), 1),
               upper(p1) == 'V' && p3 > 0 && p14 != -1 && infoValue >= 0),
-    convert(out(p19), iworkUsed(p20, stemrLiwmin)), queryConvert(out(p19), 1), clear(out(p10)), clear(inOut(p16)))
+    convert(out(p19), iworkUsed(p20, stemrLiwmin)), queryConvert(out(p19), iworkUsed(p20, 1)), clear(out(p10)), clear(inOut(p16)))

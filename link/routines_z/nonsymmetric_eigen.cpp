@@ -49,7 +49,7 @@ ROW(zgges, 21, noResult, last, scalars(p5, p7, p9, p14, p16, p18),
     query(p18, real(p17), real(p19, p5 > 0), integer(p20, upper(p3) != 'N' && p5 > 0)), clear(out(p10)))
 ROW(zggesx, 26, noResult, last, scalars(p6, p8, p10, p15, p17, p21, p24),
     query(lengths(p21, p24), real(p20), real(p22, p6 > 0), integer(p23), integer(p25, upper(p3) != 'N' && p6 > 0)),
-    convert(out(p23), iworkUsed(p24, ggesxLiwmin(2))), queryConvert(out(p23), 1), clear(out(p11)))
+    convert(out(p23), iworkUsed(p24, ggesxLiwmin(2))), queryConvert(out(p23), iworkUsed(p24, 1)), clear(out(p11)))
 ROW(zggev, 17, noResult, last, scalars(p3, p5, p7, p11, p13, p15), query(p15, real(p14), real(p16, p3 > 0)))
 // IWORK (N+2 elements) is not read for SENSE = 'E', BWORK (N) not for 'N'.
 ROW(zggevx, 29, noResult, last, scalars(p5, p7, p9, p13, p15, p25),
@@ -72,7 +72,7 @@ ROW(ztgevc, 17, noResult, last, scalars(p4, p6, p8, p10, p12, p13), convert(in(p
 // SELECT holds N elements.
 ROW(ztgsen, 24, noResult, last, scalars(p1, p5, p7, p9, p13, p15, p21, p23),
     query(lengths(p21, p23), real(p20), integer(p22)), convert(in(p4), p5), queryConvert(in(p4), p5, p1 != 0),
-    convert(out(p22), iworkUsed(p23, tgsenLiwmin(2))), queryConvert(out(p22), 1), clear(out(p16)))
+    convert(out(p22), iworkUsed(p23, tgsenLiwmin(2))), queryConvert(out(p22), iworkUsed(p23, 1)), clear(out(p16)))
 // SELECT (N elements) is not read for HOWMNY = 'A', IWORK (N+2) not for JOB = 'E'.
 ROW(ztgsna, 20, noResult, last, scalars(p4, p6, p8, p10, p12, p15, p18),
     query(p18, real(p17), integer(p19, upper(p1) != 'E' && p4 + 2 > 0)),

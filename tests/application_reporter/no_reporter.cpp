@@ -5,4 +5,4 @@
 void reporterSetMode(char, bool) {}
 void reporterSetExit(sigjmp_buf*) {}
 int reporterReports() { return 0; }
-void reporterSetSignalReport(void (*)()) {}
+void reporterSetOwnReport(void (*)()) {}

@@ -15,13 +15,13 @@ bool reporterPrints = true;
 std::atomic<int> reports{0};
 thread_local sigjmp_buf* exitPoint = nullptr;
 thread_local int nesting = 0;  // reports being handled on this thread
-void (*signalReport)() = nullptr;
+void (*ownReport)() = nullptr;
 
 // The process's xerbla_, as a lookup by name finds it.
 auto processReporter() { return reinterpret_cast<decltype(&xerbla_)>(dlsym(RTLD_DEFAULT, "xerbla_")); }
 
 void leaveOnAlarm(int) { siglongjmp(*exitPoint, 1); }
-void reportOnSignal(int) { signalReport(); }
+void reportOnSignal(int) { ownReport(); }
 
 }  // namespace
 
@@ -44,7 +44,7 @@ void reporterSetExit(sigjmp_buf* exit) {
 
 int reporterReports() { return reports.load(); }
 
-void reporterSetSignalReport(void (*report)()) { signalReport = report; }
+void reporterSetOwnReport(void (*report)()) { ownReport = report; }
 
 void xerbla_(const char* name, const Int* info, size_t nameLength) {
   ++reports;
@@ -74,6 +74,9 @@ void xerbla_(const char* name, const Int* info, size_t nameLength) {
     case 'B':
       processReporter()(name, info, nameLength);
       break;
+    case 'm':
+      if (level == 0) ownReport();
+      [[fallthrough]];
     case 'n':
       if (auto next = reinterpret_cast<decltype(&xerbla_)>(dlsym(RTLD_NEXT, "xerbla_")))
         next(name, info, nameLength);

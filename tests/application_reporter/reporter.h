@@ -30,14 +30,16 @@ REPORTER_EXPORT void xerbla_(const char* name, const Int* info, size_t nameLengt
 //       up to three levels deep, then returns;
 //   'B' hands every report back to the process's xerbla_;
 //   'n' hands every report on to the xerbla_ that follows its own in the
-//       process (dlsym with RTLD_NEXT), as a tracing wrapper does.
+//       process (dlsym with RTLD_NEXT), as a tracing wrapper does;
+//   'm' as 'n', but at the first level first makes its own report (an
+//       illegal call of a routine).
 REPORTER_EXPORT void reporterSetMode(char mode, bool printing);
 // Where the calling thread's reporter leaves to ('j', 'a', 's').
 REPORTER_EXPORT void reporterSetExit(sigjmp_buf* exit);
 // Reports the reporter was given, in all threads.
 REPORTER_EXPORT int reporterReports();
-// Set by 's' mode: the report the SIGUSR1 handler makes.
-REPORTER_EXPORT void reporterSetSignalReport(void (*report)());
+// The report the SIGUSR1 handler makes ('s'), or the reporter itself ('m').
+REPORTER_EXPORT void reporterSetOwnReport(void (*report)());
 
 struct ReportedError {
   Int info;

@@ -106,7 +106,8 @@ int reportsInThreads(int threads) {
   return wrong != 0;
 }
 
-void signalHandlersReport() { illegalDgemv(3); }
+// The report a reporter makes of its own, or its signal handler.
+void illegalCallOfItsOwn() { illegalDgemv(3); }
 
 struct AlternateStackRun {
   char* alternate;
@@ -119,7 +120,7 @@ void* reportsWithAlternateStack(void* argument) {
   alternate.ss_sp = run.alternate;
   alternate.ss_size = 1 << 20;
   sigaltstack(&alternate, nullptr);
-  reporterSetSignalReport(signalHandlersReport);
+  reporterSetOwnReport(illegalCallOfItsOwn);
   int left = 0;
   for (int i = 0; i < 3; ++i) left += reportCaught(illegalDgemv, 2, i * 8, 's');
   run.result = validCallComputes() ? 0 : 1;
@@ -184,6 +185,7 @@ int runScenario(const char* scenario, char mode) {
   const std::string s = scenario;
   const bool quiet = s == "threads16" || s == "threads32" || s == "many";
   reporterSetMode(mode, !quiet);
+  reporterSetOwnReport(illegalCallOfItsOwn);
   if (s == "one-site") return reportsInARow(20, true, mode, true);
   if (s == "reports") return reportsInARow(20, false, mode, true);
   if (s == "many") return reportsInARow(200, false, mode, false);
