@@ -983,8 +983,7 @@ std::vector<Instance> fillingInstances() {
     }
   }
   for (const Instance& query : queryInstances())
-    if (std::find(filled.begin(), filled.end(), query.name) != filled.end() &&
-        query.test.size() > 10 && query.test.compare(query.test.size() - 10, 10, "_lworkOnly") == 0)
+    if (std::find(filled.begin(), filled.end(), query.name) != filled.end() && query.test.ends_with("_lworkOnly"))
       all.push_back({query.name, query.test, query.layout, query.expect});
   return all;
 }
