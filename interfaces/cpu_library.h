@@ -15,7 +15,11 @@ typedef void (*CpuReporter)(const char* name, const void* info, size_t nameLengt
 
 // Exported by a CPU library that takes a reporter: called with the link
 // library's reporter and 1 once the library is open, and with the same
-// reporter and 0 before the link library closes it.
+// reporter and 0 before the link library closes it. Where several copies of
+// the link library opened it, a report goes to the reporter of the copy
+// whose call made it. Such a library hands every report of its routines on
+// with INFO as a 64-bit integer, to whichever xerbla_ takes it; the link
+// library widens the 32-bit INFO of one that takes no reporter.
 typedef void (*CpuReporterHandover)(CpuReporter reporter, int holding);
 }
 

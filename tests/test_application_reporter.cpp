@@ -9,17 +9,19 @@
 // preloaded): output (every report the reporter printed, what the program
 // printed after each) and exit status must be the same. The programs are
 // in application_reporter/.
-#include <elf.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "tests/child.h"
+#include "tests/elf_names.h"
 
 namespace {
 
@@ -45,6 +47,17 @@ std::string tracerOf(int width) {
   return std::string(REPORT_MODULE_DIR) + "/libtolm_report_tracer_" + std::to_string(width) + ".so";
 }
 
+// A program run in a fresh process: argv[0] its path.
+ChildResult execute(std::vector<std::string> argv, const Environment& env) {
+  return runChild(env, [&] {
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    return 127;
+  });
+}
+
 ChildResult run(Way way, const Program& p, const std::string& scenario, char mode, Environment env = {},
                 bool traced = false) {
   const std::string blas = way == Way::linked ? "link" : "system";
@@ -64,13 +77,7 @@ ChildResult run(Way way, const Program& p, const std::string& scenario, char mod
   std::string preload = traced ? tracerOf(p.width) : "";
   if (way == Way::preloaded) preload += (preload.empty() ? "" : " ") + std::string(LINK_LIB);
   env.push_back({"LD_PRELOAD", preload.empty() ? std::nullopt : std::optional<std::string>(preload)});
-  return runChild(env, [&] {
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    return 127;
-  });
+  return execute(argv, env);
 }
 
 // The CPU library's reporter: the reference message, and the process stops.
@@ -234,6 +241,24 @@ TEST(ApplicationReporterPreloaded, APreloadedTracerHandsEachReportOnOnce) {
 }
 
 
+// Under 64-bit integers a CPU library other than lapackcpu.so reports with
+// the address of its own 32-bit INFO. Where the report reaches the link
+// library's xerbla_ on its way to a 64-bit reporter (the link library
+// preloaded, ahead of the reporter's library or of a module's own
+// reporter), that reporter reads the value from a sign-extended copy.
+TEST(ApplicationReporterPreloaded, A32BitInfoOfAnotherCpuLibraryReachesA64BitReporterWidened) {
+  for (const char* kind : {"library", "local", "local-needed"}) {
+    for (const auto& [scenario, mode] : std::vector<std::pair<std::string, char>>{
+             {"reports", 'j'}, {"reports", 'r'}, {"one-site", 'j'}}) {
+      SCOPED_TRACE(std::string(kind) + ", " + scenario + " " + mode);
+      auto direct = run(Way::direct, {64, kind}, scenario, mode);
+      auto through = run(Way::preloaded, {64, kind}, scenario, mode, {{"TOLM_CPU_LIB", NARROW_CPU_LIB}});
+      EXPECT_EQ(through.output, direct.output);
+      EXPECT_EQ(through.status, direct.status);
+    }
+  }
+}
+
 TEST(ApplicationReporter, WithoutAReporterTheCpuLibrarysReports) {
   for (int width : {32, 64}) {
     auto r = run(Way::linked, {width, "none"}, "reports", 'r');
@@ -264,49 +289,6 @@ TEST(ApplicationReporterPreloaded, TheLogLinesOfTheReportStayAsTheyAre) {
 }
 
 // ------------------------------------------------- under another soname
-// The file offset of a virtual address of an ELF image, or 0.
-size_t fileOffset(const std::string& image, const Elf64_Ehdr& header, Elf64_Addr address) {
-  for (int i = 0; i < header.e_phnum; ++i) {
-    Elf64_Phdr segment;
-    std::memcpy(&segment, image.data() + header.e_phoff + i * sizeof segment, sizeof segment);
-    if (segment.p_type == PT_LOAD && address >= segment.p_vaddr && address < segment.p_vaddr + segment.p_filesz)
-      return segment.p_offset + (address - segment.p_vaddr);
-  }
-  return 0;
-}
-
-// A copy of a shared library whose soname is rewritten in place (to one no
-// longer than the old). False when the image has no soname to rewrite.
-bool copyWithSoname(const std::string& from, const std::string& to, const std::string& soname) {
-  std::string image = tolmtest::readFile(from);
-  Elf64_Ehdr header;
-  if (image.size() < sizeof header) return false;
-  std::memcpy(&header, image.data(), sizeof header);
-  for (int i = 0; i < header.e_phnum; ++i) {
-    Elf64_Phdr segment;
-    std::memcpy(&segment, image.data() + header.e_phoff + i * sizeof segment, sizeof segment);
-    if (segment.p_type != PT_DYNAMIC) continue;
-    Elf64_Addr strings = 0;
-    size_t name = SIZE_MAX;
-    for (size_t at = segment.p_offset; at + sizeof(Elf64_Dyn) <= segment.p_offset + segment.p_filesz;
-         at += sizeof(Elf64_Dyn)) {
-      Elf64_Dyn entry;
-      std::memcpy(&entry, image.data() + at, sizeof entry);
-      if (entry.d_tag == DT_STRTAB) strings = entry.d_un.d_ptr;
-      if (entry.d_tag == DT_SONAME) name = entry.d_un.d_val;
-    }
-    const size_t offset = fileOffset(image, header, strings);
-    if (offset == 0 || name == SIZE_MAX) return false;
-    char* old = image.data() + offset + name;
-    if (soname.size() > std::strlen(old)) return false;
-    std::memset(old, 0, std::strlen(old));
-    std::memcpy(old, soname.data(), soname.size());
-    tolmtest::writeFile(to, image);
-    return chmod(to.c_str(), 0755) == 0;
-  }
-  return false;
-}
-
 // A folder with the link library installed as the system's LAPACK (as a
 // package that offers it as an alternative installs it: that file name and
 // soname), the libraries it finds beside itself with it.
@@ -314,7 +296,7 @@ std::string folderWithLinkLibraryAs(const std::string& soname) {
   char folder[] = "/tmp/tolm_renamed_XXXXXX";
   if (mkdtemp(folder) == nullptr) return "";
   const std::string f = folder;
-  if (!copyWithSoname(LINK_LIB, f + "/" + soname, soname)) return "";
+  if (!tolmtest::copyRenamed(LINK_LIB, f + "/" + soname, {{"libtolm_lapack_link.so", soname}})) return "";
   for (const char* library : {BRIDGE_LIB, GPU_LIB, CORE_LIB}) {
     const std::string path = library;
     tolmtest::writeFile(f + path.substr(path.rfind('/')), tolmtest::readFile(path));
@@ -345,6 +327,204 @@ TEST(ApplicationReporterModules, UnderTheSystemLibrarysSonameTheModulesReporterG
     run(Way::direct, {width, "local"}, "reports", 'r', {{"LD_LIBRARY_PATH", folder}, {"TOLM_DEBUG_LOG", log}});
     EXPECT_NE(tolmtest::readFile(log).find("tolm info:  xerbla ()\n"), std::string::npos) << width << "-bit";
     std::system(("rm -rf " + folder).c_str());
+  }
+}
+
+// ------------------------------------------------ several private copies
+// Plug-ins as packages that bundle their libraries ship them: each opened
+// with RTLD_LOCAL and linked to a copy of its own under a soname of its own
+// (plug-in k to libtolm_lapack_kK.so, all of them opening the one
+// lapackcpu.so), each with its own reporter, the program with none. What
+// each plug-in's reporter gets must be what it gets when each plug-in links
+// a renamed copy of the reference LAPACK and BLAS of its own.
+struct Plugins {
+  std::string folder;
+  std::vector<std::string> files;
+};
+
+std::string systemLibrary(const std::string& name) {
+  char resolved[PATH_MAX];
+  return realpath(("/usr/lib/x86_64-linux-gnu/" + name).c_str(), resolved) != nullptr ? resolved : "";
+}
+
+Plugins pluginsWithOwnCopies(int width, int count, bool reference) {
+  char folder[] = "/tmp/tolm_plugins_XXXXXX";
+  if (mkdtemp(folder) == nullptr) return {};
+  Plugins p{folder, {}};
+  const std::string w = width == 64 ? "64" : "";
+  const std::string lapack = "liblapack" + w + ".so.3", blas = "libblas" + w + ".so.3";
+  const std::string module = std::string(REPORT_MODULE_DIR) + "/libtolm_report_" + std::to_string(width) +
+                             "_module_" + (reference ? "system" : "link") + ".so";
+  const std::string soname = "libtolm_report_" + std::to_string(width) + "_module_" +
+                             (reference ? "system" : "link") + ".so";
+  // What the copies are made from: the link library as the loader maps it.
+  const std::string link = p.folder + "/libtolm_lapack_link.so";
+  if (!reference) {
+    for (const char* library : {BRIDGE_LIB, GPU_LIB, CORE_LIB}) {
+      const std::string path = library;
+      tolmtest::writeFile(p.folder + path.substr(path.rfind('/')), tolmtest::readFile(path));
+    }
+    if (!tolmtest::copyRenamed(LINK_LIB, link, {})) return {};
+  }
+  for (int k = 1; k <= count; ++k) {
+    const std::string n = std::to_string(k), file = p.folder + "/plugin" + n + ".so";
+    bool made;
+    if (reference) {
+      const std::string ownLapack = "liblpk" + n + ".so.3", ownBlas = "libbk" + n + ".so.3";
+      made = tolmtest::copyRenamed(systemLibrary(lapack), p.folder + "/" + ownLapack,
+                                   {{lapack, ownLapack}, {blas, ownBlas}}) &&
+             tolmtest::copyRenamed(systemLibrary(blas), p.folder + "/" + ownBlas, {{blas, ownBlas}}) &&
+             tolmtest::copyRenamed(module, file, {{soname, "plugin" + n + ".so"}, {lapack, ownLapack}, {blas, ownBlas}});
+    } else {
+      const std::string own = "libtolm_lapack_k" + n + ".so";
+      made = tolmtest::copyRenamed(link, p.folder + "/" + own, {{"libtolm_lapack_link.so", own}}) &&
+             tolmtest::copyRenamed(module, file, {{soname, "plugin" + n + ".so"}, {"libtolm_lapack_link.so", own}});
+    }
+    if (!made) return {};
+    p.files.push_back(file);
+  }
+  return p;
+}
+
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+void removeFolder(const std::string& folder) {
+  if (!folder.empty()) std::system(("rm -rf " + folder).c_str());
+}
+
+// plugins SCENARIO MODE CLOSED ORDER PLUGIN... (application_reporter/plugins.cpp)
+ChildResult runPlugins(int width, const Plugins& p, std::vector<std::string> arguments, Environment env = {}) {
+  std::vector<std::string> argv = {REPORT_PROGRAM_DIR "/tolm_report_plugins"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  env.push_back({"TOLM_ILP64", width == 64 ? "1" : "0"});
+  env.push_back({"LD_LIBRARY_PATH", p.folder});
+  return execute(argv, env);
+}
+
+struct PluginCase {
+  int count;
+  int closed;
+  std::string order;
+  std::string scenario;
+  char mode;
+};
+
+void expectEachPluginsReports(const std::vector<PluginCase>& cases) {
+  for (int width : {32, 64}) {
+    for (int count : {2, 3, 9, 12}) {
+      Plugins reference = pluginsWithOwnCopies(width, count, true);
+      Plugins copies = pluginsWithOwnCopies(width, count, false);
+      ASSERT_FALSE(reference.folder.empty() || copies.folder.empty());
+      for (const auto& c : cases) {
+        if (c.count != count) continue;
+        SCOPED_TRACE(std::to_string(width) + "-bit, " + std::to_string(count) + " plug-ins, " +
+                     std::to_string(c.closed) + " closed, order " + c.order + ", " + c.scenario + " " + c.mode);
+        std::vector<std::string> arguments = {c.scenario, std::string(1, c.mode), std::to_string(c.closed), c.order};
+        auto direct = runPlugins(width, reference, concat(arguments, reference.files));
+        ASSERT_EQ(direct.status, 0) << direct.output;
+        auto through = runPlugins(width, copies, concat(arguments, copies.files));
+        EXPECT_EQ(through.output, direct.output);
+        EXPECT_EQ(through.status, direct.status);
+      }
+      removeFolder(reference.folder);
+      removeFolder(copies.folder);
+    }
+  }
+}
+
+TEST(ApplicationReporterCopies, EachPluginsReporterGetsTheReportsOfItsOwnCalls) {
+  expectEachPluginsReports({
+      {2, 0, "1,2", "reports", 'r'},
+      {2, 0, "2,1", "reports", 'j'},
+      {2, 0, "2,1", "reports", 'r'},
+      {2, 0, "1,2", "threads16", 'j'},
+      {3, 0, "1,2,3", "reports", 'j'},
+      {3, 0, "3,1,2", "reports", 'r'},
+      {3, 0, "2,3,1", "info", 'j'},
+      {12, 0, "12,1,7", "one-site", 'j'},
+  });
+}
+
+// Copies closed before another one's plug-in reports: no copy keeps a place
+// that a later one needs.
+TEST(ApplicationReporterCopies, AfterEightCopiesClosedTheNinthsReportsReachItsPlugin) {
+  expectEachPluginsReports({{9, 8, "9", "reports", 'j'}, {9, 8, "9", "reports", 'r'}});
+}
+
+size_t reportLines(const std::string& log) {
+  const std::string text = tolmtest::readFile(log);
+  size_t lines = 0;
+  for (size_t at = text.find("tolm info:  xerbla ()\n"); at != std::string::npos;
+       at = text.find("tolm info:  xerbla ()\n", at + 1))
+    ++lines;
+  return lines;
+}
+
+// Each report passes through one copy of the link library, the copy that
+// the reporting plug-in links: one call line of xerbla per report in the
+// debug log they share (16 of the 20 reports of a plug-in come from a
+// routine, 4 from the plug-in's own code).
+TEST(ApplicationReporterCopies, NoCopyHandsAReportToAnother) {
+  for (int width : {32, 64}) {
+    Plugins copies = pluginsWithOwnCopies(width, 3, false);
+    ASSERT_FALSE(copies.folder.empty());
+    const std::string log = copies.folder + "/log";
+    auto r = runPlugins(width, copies, concat({"reports", "j", "0", "2,3,1"}, copies.files),
+                        {{"TOLM_DEBUG_LOG", log}});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(reportLines(log), 3u * 16u) << width << "-bit";
+    EXPECT_NE(r.output.find("plug-in 1: 20 reports\nplug-in 2: 20 reports\nplug-in 3: 20 reports\n"),
+              std::string::npos)
+        << r.output;
+    removeFolder(copies.folder);
+  }
+}
+
+// The link library preloaded, a module opened with RTLD_LOCAL that links a
+// renamed copy of it and then a library with a reporter: the module's calls
+// go to the preloaded library, whose reports go to the module's reporter
+// past the copy, as they do past the preloaded library itself where the
+// module links that.
+TEST(ApplicationReporterCopies, AReportGoesPastACopyInTheModulesScope) {
+  for (int width : {32, 64}) {
+    char made[] = "/tmp/tolm_copy_XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string folder = made, w = std::to_string(width);
+    const std::string module = std::string(REPORT_MODULE_DIR) + "/libtolm_report_" + w + "_moduleneeded_link.so";
+    const std::string renamed = folder + "/module.so";
+    ASSERT_TRUE(tolmtest::copyRenamed(LINK_LIB, folder + "/libtolm_lapack_k1.so",
+                                      {{"libtolm_lapack_link.so", "libtolm_lapack_k1.so"}}));
+    ASSERT_TRUE(tolmtest::copyRenamed(module, renamed, {{"libtolm_lapack_link.so", "libtolm_lapack_k1.so"}}));
+    for (const std::string& m : {module, renamed}) {
+      SCOPED_TRACE(w + "-bit, " + m);
+      const std::string log = folder + "/log";
+      std::remove(log.c_str());
+      auto r = execute({REPORT_PROGRAM_DIR "/tolm_report_host", m, "local", "reports", "j"},
+                       {{"TOLM_ILP64", width == 64 ? "1" : "0"}, {"LD_PRELOAD", LINK_LIB},
+                        {"LD_LIBRARY_PATH", folder}, {"TOLM_DEBUG_LOG", log}});
+      EXPECT_EQ(r.status, 0);
+      EXPECT_NE(r.output.find("reports 20, left by the reporter 20, valid call right\n"), std::string::npos)
+          << r.output;
+      EXPECT_EQ(reportLines(log), 20u);  // the module's own reports too
+    }
+    removeFolder(folder);
+  }
+}
+
+// One thread has plug-in 2 report again and again while another opens
+// plug-in 1, has it make a call and closes it again, 150 times.
+TEST(ApplicationReporterCopies, ClosingOneCopyWhileAnotherReportsIsSafe) {
+  for (int width : {32, 64}) {
+    Plugins copies = pluginsWithOwnCopies(width, 2, false);
+    ASSERT_FALSE(copies.folder.empty());
+    auto r = runPlugins(width, copies, {"churn", "150", copies.files[0], copies.files[1]});
+    EXPECT_EQ(r.status, 0) << width << "-bit";
+    EXPECT_NE(r.output.find("plug-in 2: every report reached, plug-in 1: valid calls right\n"), std::string::npos)
+        << width << "-bit: " << r.output.substr(r.output.size() > 2000 ? r.output.size() - 2000 : 0);
+    removeFolder(copies.folder);
   }
 }
 

@@ -231,6 +231,38 @@ __attribute__((noinline)) void callApplicationDefinition(void* entry, P... p) {
 template <const auto& R, class... P>
 typename RowOf<R>::CpuReturn forwardFull(P... p);
 
+// Whether position K is one of a row's integer scalars.
+template <int K, int... S>
+constexpr bool isScalar(Scalars<S...>) {
+  return ((S == K) || ...);
+}
+template <int K>
+constexpr bool isScalar(NoScalars) {
+  return false;
+}
+
+// An argument, or for an integer scalar the address of its 64-bit copy,
+// sign-extended from the 32-bit integer the argument points to.
+template <const auto& R, int K, class T>
+inline T widenedScalar(T value, int64_t& copy) {
+  if constexpr (std::is_pointer_v<T> && isScalar<K>(typename RowOf<R>::ScalarsPart{})) {
+    copy = load32(value);
+    return &copy;
+  } else {
+    return value;
+  }
+}
+
+// A call of a routine whose calls go to the application's definition first,
+// made with 64-bit integers by a CPU library that passes its own 32-bit
+// integers (its report of an illegal argument, as a CPU library other than
+// lapackcpu.so makes it): the call with 64-bit copies of its integer scalars.
+template <const auto& R, size_t... I, class... P>
+__attribute__((noinline)) void forwardWidened(std::index_sequence<I...>, P... p) {
+  int64_t copies[sizeof...(P)];
+  forwardFull<R>(widenedScalar<R, static_cast<int>(I) + 1>(p, copies[I])...);
+}
+
 // Where a row's exported body goes: the full form until a call has shown what
 // this process needs around the routine's calls; from then on the CPU entry
 // itself when nothing is, or the body for 64-bit integers.
@@ -244,6 +276,11 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardFull(P... p) {
   using CpuReturn = typename RowType::CpuReturn;
   static_assert(sizeof...(P) == RowType::argumentCount);
 
+  if constexpr (RowType::applicationDefinitionFirst && RowType::hasScalars) {
+    const DispatchState& s = dispatchState;
+    if (s.ilp64 && s.cpuLibrary != nullptr && !s.cpuReportsWide && isCpuLibraryCode(__builtin_return_address(0)))
+      return forwardWidened<R>(std::index_sequence_for<P...>{}, p...);
+  }
   initializeGpu();
   DispatchState& s = dispatchState;
   const bool verbose = s.verbose != 0;

@@ -28,6 +28,9 @@ constexpr int handOnNestingBound = 64;
 TOLM_HIDDEN TOLM_COLD void* applicationDefinition(const char* underscoreName, const void* handOnFunction,
                                                   const void* returnAddress);
 
+// Whether an address lies in the CPU library.
+TOLM_HIDDEN TOLM_COLD bool isCpuLibraryCode(const void* address);
+
 // Mark the start and the normal end of a hand-on on the calling thread. A
 // definition that leaves by a long jump or an exception skips the end; the
 // count of hand-ons is then too high, and only ever triggers a walk.

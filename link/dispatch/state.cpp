@@ -14,6 +14,11 @@
 
 #include "interfaces/cpu_library.h"
 #include "link/dispatch/gpu_library.h"
+#include "link/dispatch/loaded_objects.h"
+
+// The mark by which the CPU library and other copies of this library know a
+// copy of it, whatever its file name or soname.
+TOLM_LINK_NOTE;
 
 extern "C" void* __dso_handle;
 extern "C" int __cxa_atexit(void (*fn)(void*), void* arg, void* dso);
@@ -24,7 +29,7 @@ extern "C" TOLM_HIDDEN void tolmBody_xerbla(void* name, void* info, int32_t name
 
 namespace tolm {
 
-constinit DispatchState dispatchState = {0, nullptr, {0}, {0}, 0, 0, nullptr, {}, PTHREAD_MUTEX_INITIALIZER,
+constinit DispatchState dispatchState = {0, nullptr, {0}, {0}, 0, 0, nullptr, 0, {}, PTHREAD_MUTEX_INITIALIZER,
                                          0, 0,       {0}, {0}};
 
 namespace {
@@ -112,10 +117,12 @@ void lockInitMutex() {
 
 // Hands the CPU library this library's reporter (holding 1), or takes it
 // back (0), where the CPU library takes one: its routines' reports reach this
-// library also when it is not in the process's global scope.
-void handCpuLibraryReporter(int holding) {
+// library also when it is not in the process's global scope. False when it
+// takes none.
+bool handCpuLibraryReporter(int holding) {
   auto handover = reinterpret_cast<CpuReporterHandover>(dlsym(dispatchState.cpuLibrary, cpuReporterHandoverName));
   if (handover != nullptr) handover(reinterpret_cast<CpuReporter>(reinterpret_cast<void*>(&tolmBody_xerbla)), holding);
+  return handover != nullptr;
 }
 
 // Opens the CPU library, with initMutex held: 1 when it is open.
@@ -143,7 +150,7 @@ int openCpuLibrary() {
     logLine("tolm error: failed to read '%s'\n", why != nullptr ? why : "");
     return 0;
   }
-  handCpuLibraryReporter(1);
+  s.cpuReportsWide = handCpuLibraryReporter(1);
   return 1;
 }
 

@@ -26,6 +26,10 @@ struct DispatchState {
   int ilp64;
   int gpuUnavailable;
   void* cpuLibrary;
+  // The CPU library takes this library's reporter, and hands the reports of
+  // its routines on with INFO as a 64-bit integer; another one hands its own
+  // 32-bit INFO on.
+  int cpuReportsWide;
   char cpuLibraryPath[cpuLibraryPathSize];
   pthread_mutex_t initMutex;
   int logReady;

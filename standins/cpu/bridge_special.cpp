@@ -7,8 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <cstdlib>
+#include <new>
 
 #include "interfaces/cpu_library.h"
+#include "link/dispatch/loaded_objects.h"
 
 #define BRIDGE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -19,6 +22,8 @@ int32_t ilaenv_(const int32_t* ispec, const char* name, const char* opts, const 
                 const int32_t* n3, const int32_t* n4, FortranLength nameLength, FortranLength optsLength);
 int32_t iparmq_(const int32_t* ispec, const char* name, const char* opts, const int32_t* n, const int32_t* ilo,
                 const int32_t* ihi, const int32_t* lwork, FortranLength nameLength, FortranLength optsLength);
+int __cxa_atexit(void (*function)(void*), void* argument, void* dso);
+extern void* __dso_handle;
 int32_t lsamen_(const int32_t* n, const char* ca, const char* cb, FortranLength caLength, FortranLength cbLength);
 void chla_transtype_(char* result, FortranLength resultLength, const int32_t* trans);
 
@@ -39,23 +44,114 @@ constexpr size_t longestOptions = 16;
 
 namespace {
 
-// The reporters of the link libraries that opened this library (as a rule
-// one), which it was handed when they opened it.
-constexpr int heldReporterSlots = 8;
-std::atomic<CpuReporter> heldReporters[heldReporterSlots];
+// The reporters of the link libraries that opened this library, which they
+// handed it when they opened it: a list of entries that later libraries take
+// again once their holders gave them back. The first few are this library's
+// own; more, for more libraries open at once, are allocated, and released
+// when this library is unloaded.
+struct HeldReporter {
+  std::atomic<CpuReporter> reporter;
+  HeldReporter* next;
+};
+constexpr int ownEntries = 4;
+constinit HeldReporter ownHeld[ownEntries] = {
+    {{}, &ownHeld[1]}, {{}, &ownHeld[2]}, {{}, &ownHeld[3]}, {{}, nullptr}};
+constinit std::atomic<HeldReporter*> heldReporters{&ownHeld[0]};
 
-CpuReporter heldReporter() {
-  for (auto& slot : heldReporters)
-    if (CpuReporter reporter = slot.load(std::memory_order_acquire)) return reporter;
+bool isOwnEntry(const HeldReporter* h) { return h >= ownHeld && h < ownHeld + ownEntries; }
+
+// Set by the exit hook: at process exit the list stays, other threads may
+// still be reporting.
+bool exiting = false;
+void atExit(void*) { exiting = true; }
+
+__attribute__((destructor)) void releaseHeldReporters() {
+  if (exiting) return;
+  for (HeldReporter* h = heldReporters.exchange(nullptr); h != nullptr;) {
+    HeldReporter* next = h->next;
+    if (!isOwnEntry(h)) std::free(h);
+    h = next;
+  }
+}
+
+// The first and last byte of this library as the loader mapped it.
+extern "C" const char __ehdr_start[] __attribute__((visibility("hidden")));
+extern "C" const char _end[] __attribute__((visibility("hidden")));
+
+bool isOwnCode(const void* address) {
+  auto a = reinterpret_cast<uintptr_t>(address);
+  return a >= reinterpret_cast<uintptr_t>(__ehdr_start) && a < reinterpret_cast<uintptr_t>(_end);
+}
+
+// The held reporter that lies in a loaded object, or null.
+CpuReporter heldIn(const link_map* object) {
+  for (HeldReporter* h = heldReporters.load(std::memory_order_acquire); h != nullptr; h = h->next) {
+    CpuReporter reporter = h->reporter.load(std::memory_order_acquire);
+    if (reporter != nullptr && tolm::ownerOf(reinterpret_cast<const void*>(reporter)) == object) return reporter;
+  }
   return nullptr;
+}
+
+// The held reporter of the link library whose call of a routine made the
+// report, or null.
+CpuReporter reporterOfTheCall();
+
+struct FirstOutside {
+  tolm::Unwinder unwinder;
+  const void* caller;
+};
+
+_Unwind_Reason_Code visitFrame(_Unwind_Context* context, void* argument) {
+  auto& walk = *static_cast<FirstOutside*>(argument);
+  int signalFrame = 0;
+  uintptr_t ip = walk.unwinder.instructionOf(context, &signalFrame);
+  if (ip == 0) return _URC_END_OF_STACK;
+  const void* call = tolm::callOf(ip, signalFrame);
+  if (isOwnCode(call)) return _URC_NO_REASON;
+  walk.caller = call;
+  return _URC_END_OF_STACK;
+}
+
+// The reporter of the link library whose call of a routine made the report,
+// or null. With one library holding a reporter, its own. Otherwise the
+// routine was called from that library, or, where the library handed the
+// call on with a jump, from code whose own scope holds it: the first frame
+// above this library's own lies in the library or in that code.
+CpuReporter callersReporter() {
+  CpuReporter only = nullptr;
+  for (HeldReporter* h = heldReporters.load(std::memory_order_acquire); h != nullptr; h = h->next) {
+    CpuReporter reporter = h->reporter.load(std::memory_order_acquire);
+    if (reporter == nullptr) continue;
+    if (only != nullptr) return reporterOfTheCall();
+    only = reporter;
+  }
+  return only;
+}
+
+CpuReporter reporterOfTheCall() {
+  FirstOutside walk{{}, nullptr};
+  if (!tolm::findUnwinder(walk.unwinder)) return nullptr;
+  walk.unwinder.backtrace(visitFrame, &walk);
+  if (walk.caller == nullptr) return nullptr;
+  return tolm::searchScope(tolm::ownerOf(walk.caller), heldIn);
 }
 
 }  // namespace
 
 BRIDGE_EXPORT void tolmCpuReporter(CpuReporter reporter, int holding) {
-  for (auto& slot : heldReporters) {
-    CpuReporter expected = holding ? nullptr : reporter;
-    if (slot.compare_exchange_strong(expected, holding ? reporter : nullptr, std::memory_order_acq_rel)) return;
+  if (reporter == nullptr) return;
+  CpuReporter from = holding ? nullptr : reporter, to = holding ? reporter : nullptr;
+  for (HeldReporter* h = heldReporters.load(std::memory_order_acquire); h != nullptr; h = h->next) {
+    CpuReporter expected = from;
+    if (h->reporter.compare_exchange_strong(expected, to, std::memory_order_acq_rel)) return;
+  }
+  if (!holding) return;
+  static constinit std::atomic<bool> hooked{false};
+  if (!hooked.exchange(true)) __cxa_atexit(atExit, nullptr, &__dso_handle);
+  auto* h = static_cast<HeldReporter*>(std::malloc(sizeof(HeldReporter)));
+  if (h == nullptr) return;
+  new (h) HeldReporter{{reporter}, heldReporters.load(std::memory_order_relaxed)};
+  while (!heldReporters.compare_exchange_weak(h->next, h, std::memory_order_release, std::memory_order_relaxed)) {
   }
 }
 
@@ -64,16 +160,16 @@ BRIDGE_EXPORT void tolmCpuReporter(CpuReporter reporter, int holding) {
 // the application's own when it has one, which may return and let the
 // routine return, or else the link library's, which hands it on to the
 // xerbla_ the calling module would reach without it, or to the xerbla below
-// and so to the system library's reporter. The link library gets the report
-// also when it is not in the global scope, through the reporter it handed
-// this library: it opened this library for a module whose own scope may
-// hold the application's reporter. INFO is handed on as a sign-extended
-// 64-bit copy, so that a handler with 32-bit integers and one with 64-bit
-// integers both read the right value.
+// and so to the system library's reporter. Where the global scope has none,
+// the report goes to the link library whose call made it, through the
+// reporter it handed this library: it opened this library for a module whose
+// own scope may hold the application's reporter. INFO is handed on as a
+// sign-extended 64-bit copy, so that a handler with 32-bit integers and one
+// with 64-bit integers both read the right value.
 extern "C" __attribute__((visibility("hidden"))) void __wrap_xerbla_(const char* srname, const int32_t* info,
                                                                      FortranLength srnameLength) {
   auto handler = reinterpret_cast<CpuReporter>(dlsym(RTLD_DEFAULT, "xerbla_"));
-  if (handler == nullptr) handler = heldReporter();
+  if (handler == nullptr) handler = callersReporter();
   if (handler == nullptr) {
     __real_xerbla_(srname, info, srnameLength);
     return;

@@ -195,6 +195,7 @@ int runScenario(const char* scenario, char mode) {
   if (s == "signal-stack-below") return reportsFromSignalStack(false);
   if (s == "info") return infoAfterReports(false);
   if (s == "info-upper") return infoAfterReports(true);
+  if (s == "valid") return validCallComputes() ? 0 : 1;
   std::printf("no scenario %s\n", scenario);
   return 2;
 }

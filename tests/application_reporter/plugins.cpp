@@ -1,0 +1,120 @@
+// A program that opens several plug-ins with RTLD_LOCAL, each with its own
+// copy of the BLAS and LAPACK it links, and has them report illegal
+// arguments:
+//
+//   plugins SCENARIO MODE CLOSED ORDER PLUGIN...
+//     opens every PLUGIN in the order given and has each make one call that
+//     computes, closes the first CLOSED of them again, runs SCENARIO with
+//     MODE in the open plug-ins in ORDER (their numbers from 1, separated by
+//     commas), then prints how many reports each open plug-in's reporter was
+//     given;
+//   plugins churn CYCLES PLUGIN1 PLUGIN2
+//     opens PLUGIN1 and PLUGIN2 and has each make a call; then, while one
+//     thread closes PLUGIN1, and CYCLES times opens it, has it make a call and
+//     closes it again, has PLUGIN2 report illegal arguments on another thread
+//     until that thread is done.
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Scenario = int (*)(const char*, char);
+using Count = int (*)();
+
+struct Plugin {
+  void* handle = nullptr;
+  Scenario run = nullptr;
+  Count reports = nullptr;
+};
+
+bool open(const char* path, Plugin& plugin) {
+  plugin.handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (plugin.handle == nullptr) {
+    std::printf("%s\n", dlerror());
+    return false;
+  }
+  plugin.run = reinterpret_cast<Scenario>(dlsym(plugin.handle, "runScenario"));
+  plugin.reports = reinterpret_cast<Count>(dlsym(plugin.handle, "reporterReports"));
+  return plugin.run != nullptr && plugin.reports != nullptr;
+}
+
+int inOrder(int argc, char** argv) {
+  const char* scenario = argv[1];
+  const char mode = argv[2][0];
+  const int closed = std::atoi(argv[3]);
+  std::vector<Plugin> plugins(static_cast<size_t>(argc - 5));
+  for (size_t i = 0; i < plugins.size(); ++i) {
+    if (!open(argv[5 + i], plugins[i])) return 2;
+    if (plugins[i].run("valid", 'r') != 0) std::printf("plug-in %zu: a valid call computed wrong\n", i + 1);
+  }
+  for (int i = 0; i < closed; ++i) dlclose(plugins[static_cast<size_t>(i)].handle);
+  int status = 0;
+  for (const char* at = argv[4]; *at != '\0';) {
+    char* end;
+    const long k = std::strtol(at, &end, 10);
+    if (k < closed + 1 || k > static_cast<long>(plugins.size())) return 2;
+    std::printf("plug-in %ld:\n", k);
+    status |= plugins[static_cast<size_t>(k - 1)].run(scenario, mode);
+    at = *end == ',' ? end + 1 : end;
+  }
+  for (size_t i = static_cast<size_t>(closed); i < plugins.size(); ++i)
+    std::printf("plug-in %zu: %d reports\n", i + 1, plugins[i].reports());
+  return status;
+}
+
+struct Churn {
+  const char* path;
+  int cycles;
+  void* first;
+  std::atomic<bool> done{false};
+  int wrong = 0;
+};
+
+void* openAndClose(void* argument) {
+  auto& churn = *static_cast<Churn*>(argument);
+  dlclose(churn.first);
+  for (int i = 0; i < churn.cycles; ++i) {
+    Plugin plugin;
+    if (!open(churn.path, plugin)) break;
+    churn.wrong += plugin.run("valid", 'r');
+    dlclose(plugin.handle);
+  }
+  churn.done = true;
+  return nullptr;
+}
+
+int whileAnotherCloses(char** argv) {
+  Plugin first, reporting;
+  if (!open(argv[3], first) || !open(argv[4], reporting)) return 2;
+  first.run("valid", 'r');
+  reporting.run("valid", 'r');
+  Churn churn{argv[3], std::atoi(argv[2]), first.handle};
+  pthread_t thread;
+  pthread_create(&thread, nullptr, openAndClose, &churn);
+  int rounds = 0, status = 0;
+  while (!churn.done) {
+    status |= reporting.run("many", 'j');
+    ++rounds;
+  }
+  pthread_join(thread, nullptr);
+  const bool all = reporting.reports() == rounds * 200;
+  std::printf("plug-in 2: every report %s, plug-in 1: valid calls %s\n", all ? "reached" : "did not reach",
+              churn.wrong == 0 ? "right" : "wrong");
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  if (argc == 5 && std::strcmp(argv[1], "churn") == 0) return whileAnotherCloses(argv);
+  if (argc < 6) return 2;
+  return inOrder(argc, argv);
+}
