@@ -75,7 +75,10 @@ ChildResult run(Way way, const Program& p, const std::string& scenario, char mod
   argv.push_back(std::string(1, mode));
   env.push_back({"TOLM_ILP64", p.width == 64 ? "1" : "0"});
   std::string preload = traced ? tracerOf(p.width) : "";
-  if (way == Way::preloaded) preload += (preload.empty() ? "" : " ") + std::string(LINK_LIB);
+  if (way == Way::preloaded) {
+    if (!preload.empty()) preload += ' ';
+    preload += LINK_LIB;
+  }
   env.push_back({"LD_PRELOAD", preload.empty() ? std::nullopt : std::optional<std::string>(preload)});
   return execute(argv, env);
 }

@@ -278,7 +278,8 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardFull(P... p) {
 
   if constexpr (RowType::applicationDefinitionFirst && RowType::hasScalars) {
     const DispatchState& s = dispatchState;
-    if (s.ilp64 && s.cpuLibrary != nullptr && !s.cpuReportsWide && isCpuLibraryCode(__builtin_return_address(0)))
+    if (s.cpuLibraryTried.load(std::memory_order_acquire) && s.ilp64 && s.cpuLibrary != nullptr &&
+        !s.cpuReportsWide && isCpuLibraryCode(__builtin_return_address(0)))
       return forwardWidened<R>(std::index_sequence_for<P...>{}, p...);
   }
   initializeGpu();

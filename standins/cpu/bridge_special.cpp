@@ -60,13 +60,14 @@ constinit std::atomic<HeldReporter*> heldReporters{&ownHeld[0]};
 
 bool isOwnEntry(const HeldReporter* h) { return h >= ownHeld && h < ownHeld + ownEntries; }
 
-// Set by the exit hook: at process exit the list stays, other threads may
-// still be reporting.
+// Set by the exit hook, which the first allocated entry puts in place: at
+// process exit the list stays, other threads may still be reporting.
+constinit std::atomic<bool> allocated{false};
 bool exiting = false;
 void atExit(void*) { exiting = true; }
 
 __attribute__((destructor)) void releaseHeldReporters() {
-  if (exiting) return;
+  if (exiting || !allocated.load(std::memory_order_acquire)) return;
   for (HeldReporter* h = heldReporters.exchange(nullptr); h != nullptr;) {
     HeldReporter* next = h->next;
     if (!isOwnEntry(h)) std::free(h);
@@ -146,8 +147,7 @@ BRIDGE_EXPORT void tolmCpuReporter(CpuReporter reporter, int holding) {
     if (h->reporter.compare_exchange_strong(expected, to, std::memory_order_acq_rel)) return;
   }
   if (!holding) return;
-  static constinit std::atomic<bool> hooked{false};
-  if (!hooked.exchange(true)) __cxa_atexit(atExit, nullptr, &__dso_handle);
+  if (!allocated.exchange(true)) __cxa_atexit(atExit, nullptr, &__dso_handle);
   auto* h = static_cast<HeldReporter*>(std::malloc(sizeof(HeldReporter)));
   if (h == nullptr) return;
   new (h) HeldReporter{{reporter}, heldReporters.load(std::memory_order_relaxed)};
