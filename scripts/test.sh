@@ -39,9 +39,12 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DTOLM_SANITIZE=address,undefine
 ninja -C "$root/build-asan"
 # The sanitizers intercept dlopen, so the loader no longer searches the link
 # library's run path for lapackcpu.so: name its folder explicitly. Programs
-# that preload or are not built with the sanitizer runtime stay out.
+# that preload or are not built with the sanitizer runtime stay out, and so
+# do the plug-ins with copies of their own: loading up to a dozen copies of
+# the instrumented libraries again and again takes up to ten minutes a test.
 (cd "$root/build-asan" && LD_LIBRARY_PATH="$root/build-asan/lib" ASAN_OPTIONS=detect_leaks=0 \
-  ctest -j "$jobs" --output-on-failure -E '^(Aliases|ForwardingWrapper|ApplicationReporter(Preloaded|Modules)\..*|MainJob\..*)$')
+  ctest -j "$jobs" --output-on-failure \
+  -E '^(Aliases|ForwardingWrapper|ApplicationReporter(Preloaded|Modules|Copies)\..*|MainJob\..*)$')
 
 echo "== thread sanitizer"
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DTOLM_SANITIZE=thread -DTOLM_BUILD_BENCH=OFF $strict >/dev/null

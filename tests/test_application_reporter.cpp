@@ -491,7 +491,7 @@ TEST(ApplicationReporterCopies, NoCopyHandsAReportToAnother) {
 // go to the preloaded library, whose reports go to the module's reporter
 // past the copy, as they do past the preloaded library itself where the
 // module links that.
-TEST(ApplicationReporterCopies, AReportGoesPastACopyInTheModulesScope) {
+TEST(ApplicationReporterPreloaded, AReportGoesPastACopyInTheModulesScope) {
   for (int width : {32, 64}) {
     char made[] = "/tmp/tolm_copy_XXXXXX";
     ASSERT_NE(mkdtemp(made), nullptr);
