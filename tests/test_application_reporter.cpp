@@ -292,6 +292,14 @@ TEST(ApplicationReporterPreloaded, TheLogLinesOfTheReportStayAsTheyAre) {
 }
 
 // ------------------------------------------------- under another soname
+// Into a folder, the libraries the link library finds beside itself.
+void copyLibrariesBesideTheLinkLibrary(const std::string& folder) {
+  for (const char* library : {BRIDGE_LIB, GPU_LIB, CORE_LIB}) {
+    const std::string path = library;
+    tolmtest::writeFile(folder + path.substr(path.rfind('/')), tolmtest::readFile(path));
+  }
+}
+
 // A folder with the link library installed as the system's LAPACK (as a
 // package that offers it as an alternative installs it: that file name and
 // soname), the libraries it finds beside itself with it.
@@ -300,10 +308,7 @@ std::string folderWithLinkLibraryAs(const std::string& soname) {
   if (mkdtemp(folder) == nullptr) return "";
   const std::string f = folder;
   if (!tolmtest::copyRenamed(LINK_LIB, f + "/" + soname, {{"libtolm_lapack_link.so", soname}})) return "";
-  for (const char* library : {BRIDGE_LIB, GPU_LIB, CORE_LIB}) {
-    const std::string path = library;
-    tolmtest::writeFile(f + path.substr(path.rfind('/')), tolmtest::readFile(path));
-  }
+  copyLibrariesBesideTheLinkLibrary(f);
   return f;
 }
 
@@ -363,10 +368,7 @@ Plugins pluginsWithOwnCopies(int width, int count, bool reference) {
   // What the copies are made from: the link library as the loader maps it.
   const std::string link = p.folder + "/libtolm_lapack_link.so";
   if (!reference) {
-    for (const char* library : {BRIDGE_LIB, GPU_LIB, CORE_LIB}) {
-      const std::string path = library;
-      tolmtest::writeFile(p.folder + path.substr(path.rfind('/')), tolmtest::readFile(path));
-    }
+    copyLibrariesBesideTheLinkLibrary(p.folder);
     if (!tolmtest::copyRenamed(LINK_LIB, link, {})) return {};
   }
   for (int k = 1; k <= count; ++k) {

@@ -11,7 +11,18 @@
 #include <atomic>
 #include <cstdint>
 
+// The first and the last byte of the object (library or program) the code
+// is linked into, as the loader mapped it.
+extern "C" const char __ehdr_start[] __attribute__((visibility("hidden")));
+extern "C" const char _end[] __attribute__((visibility("hidden")));
+
 namespace tolm {
+
+// Whether an address lies in the object the code is linked into.
+inline bool isInThisObject(const void* address) {
+  auto a = reinterpret_cast<uintptr_t>(address);
+  return a >= reinterpret_cast<uintptr_t>(__ehdr_start) && a < reinterpret_cast<uintptr_t>(_end);
+}
 
 // A function of the dynamic loader or of the unwinder, found when a report
 // first needs it and kept: as imports they would cost every start-up (a
@@ -27,10 +38,10 @@ Function reportFunction(std::atomic<void*>& kept, const char* name) {
   return reinterpret_cast<Function>(found);
 }
 
-#define TOLM_REPORT_FUNCTION(type, name)        \
-  [] {                                          \
-    static constinit std::atomic<void*> kept{}; \
-    return ::tolm::reportFunction<type>(kept, name);    \
+#define TOLM_REPORT_FUNCTION(type, name)             \
+  [] {                                               \
+    static constinit std::atomic<void*> kept{};      \
+    return ::tolm::reportFunction<type>(kept, name); \
   }()
 
 // A loaded object: its link map, and the first and the last byte of its

@@ -272,14 +272,7 @@ void reportMissingSymbol(const char* routine) {
   logLine("tolm error: Failed to read symbol '%s' from '%s'\n", routine, dispatchState.cpuLibraryPath);
 }
 
-// The first and last byte of this library as the loader mapped it.
-extern "C" const char __ehdr_start[] TOLM_HIDDEN;
-extern "C" const char _end[] TOLM_HIDDEN;
-
-bool isOwnCode(const void* address) {
-  auto a = reinterpret_cast<uintptr_t>(address);
-  return a >= reinterpret_cast<uintptr_t>(__ehdr_start) && a < reinterpret_cast<uintptr_t>(_end);
-}
+bool isOwnCode(const void* address) { return isInThisObject(address); }
 
 // A CPU library that answers with this library's own routines (the main
 // program's handle for an empty TOLM_CPU_LIB, or this library named as the

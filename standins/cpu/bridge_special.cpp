@@ -75,15 +75,6 @@ __attribute__((destructor)) void releaseHeldReporters() {
   }
 }
 
-// The first and last byte of this library as the loader mapped it.
-extern "C" const char __ehdr_start[] __attribute__((visibility("hidden")));
-extern "C" const char _end[] __attribute__((visibility("hidden")));
-
-bool isOwnCode(const void* address) {
-  auto a = reinterpret_cast<uintptr_t>(address);
-  return a >= reinterpret_cast<uintptr_t>(__ehdr_start) && a < reinterpret_cast<uintptr_t>(_end);
-}
-
 // The held reporter that lies in a loaded object, or null.
 CpuReporter heldIn(const link_map* object) {
   for (HeldReporter* h = heldReporters.load(std::memory_order_acquire); h != nullptr; h = h->next) {
@@ -108,7 +99,7 @@ _Unwind_Reason_Code visitFrame(_Unwind_Context* context, void* argument) {
   uintptr_t ip = walk.unwinder.instructionOf(context, &signalFrame);
   if (ip == 0) return _URC_END_OF_STACK;
   const void* call = tolm::callOf(ip, signalFrame);
-  if (isOwnCode(call)) return _URC_NO_REASON;
+  if (tolm::isInThisObject(call)) return _URC_NO_REASON;
   walk.caller = call;
   return _URC_END_OF_STACK;
 }
