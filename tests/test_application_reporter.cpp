@@ -157,6 +157,33 @@ TEST(ApplicationReporterPreloaded, TheModulesOwnReporterGetsEveryReport) {
   expectAsDirect(Way::preloaded, {"local", "local-needed", "global"});
 }
 
+// A signal handler whose report interrupted its thread inside the loader
+// (a lookup, one that fails too) or inside another report: where the
+// reporter is in the global scope, the report is made as without the link
+// library, and the process runs to its end.
+void expectTimerReportsAsDirect(Way way) {
+  for (int width : {32, 64}) {
+    for (const char* kind : {"program", "library"}) {
+      for (const char* scenario : {"timer", "timer-both"}) {
+        SCOPED_TRACE(std::to_string(width) + "-bit, reporter " + kind + ", " + scenario);
+        auto direct = run(Way::direct, {width, kind}, scenario, 'r');
+        ASSERT_EQ(direct.status, 0) << direct.output;
+        auto through = run(way, {width, kind}, scenario, 'r');
+        EXPECT_EQ(through.output, direct.output);
+        EXPECT_EQ(through.status, direct.status);
+      }
+    }
+  }
+}
+
+TEST(ApplicationReporter, ASignalHandlerThatInterruptedTheLoaderReportsAndReturns) {
+  expectTimerReportsAsDirect(Way::linked);
+}
+
+TEST(ApplicationReporterPreloaded, ASignalHandlerThatInterruptedTheLoaderReportsAndReturns) {
+  expectTimerReportsAsDirect(Way::preloaded);
+}
+
 // The 64-bit reference leaves INFO = -4 in the caller's variable, whichever
 // way the reporter leaves and whatever its upper half held (sgetrf is routed
 // between the GPU and the CPU library, dgetrf only forwarded).

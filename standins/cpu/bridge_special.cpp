@@ -146,6 +146,25 @@ BRIDGE_EXPORT void tolmCpuReporter(CpuReporter reporter, int holding) {
   }
 }
 
+namespace {
+
+// The process's xerbla_: the first in the global scope, or null. The lookup
+// that finds it makes this library depend on the object it lies in, which
+// therefore stays loaded as long as this library; and the process appends
+// what it loads to its global scope, so that it stays the first. It is
+// looked up once and kept: a report takes no lock of the loader.
+constinit std::atomic<void*> keptReporter{nullptr};
+
+void* processReporter() {
+  void* reporter = keptReporter.load(std::memory_order_acquire);
+  if (reporter != nullptr) return reporter;
+  reporter = dlsym(RTLD_DEFAULT, "xerbla_");
+  if (reporter != nullptr) keptReporter.store(reporter, std::memory_order_release);
+  return reporter;
+}
+
+}  // namespace
+
 // A routine of this library that finds an illegal argument reports it here.
 // As with a shared LAPACK, the report goes to the process's global xerbla_:
 // the application's own when it has one, which may return and let the
@@ -159,7 +178,7 @@ BRIDGE_EXPORT void tolmCpuReporter(CpuReporter reporter, int holding) {
 // with 64-bit integers both read the right value.
 extern "C" __attribute__((visibility("hidden"))) void __wrap_xerbla_(const char* srname, const int32_t* info,
                                                                      FortranLength srnameLength) {
-  auto handler = reinterpret_cast<CpuReporter>(dlsym(RTLD_DEFAULT, "xerbla_"));
+  auto handler = reinterpret_cast<CpuReporter>(processReporter());
   if (handler == nullptr) handler = callersReporter();
   if (handler == nullptr) {
     __real_xerbla_(srname, info, srnameLength);

@@ -1,9 +1,12 @@
 // What the application does: calls that its reporter (if it has one) is
 // given reports of, and calls that must compute. Built into programs
 // (program.cpp) and into modules that a program opens (host.cpp).
+#include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -179,11 +182,55 @@ int infoAfterReports(bool upperHalfSet) {
   return 0;
 }
 
+// A timer's signal handler makes an illegal call every 50 us while the
+// program looks names up in the loader (one it has, one it has not) again
+// and again, and in "timer-both" makes illegal calls of its own in between:
+// the handler may interrupt the loader or a report. Each routine was called,
+// and a report made, once before. A watchdog thread ends a process that
+// makes no end within a minute.
+void illegalCallOnTimer(int) { illegalDgemv(2); }
+
+void* watchdog(void*) {
+  sleep(60);
+  const char message[] = "timer: still running after 60 s\n";
+  if (write(1, message, sizeof message - 1) < 0) _exit(4);
+  _exit(3);
+}
+
+int reportsOnTimer(bool ownReports) {
+  illegalDgemv(2);
+  if (!validCallComputes()) return 1;
+  sigset_t alarm;
+  sigemptyset(&alarm);
+  sigaddset(&alarm, SIGALRM);
+  pthread_sigmask(SIG_BLOCK, &alarm, nullptr);  // the watchdog's mask
+  pthread_t id;
+  pthread_create(&id, nullptr, watchdog, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
+  struct sigaction action = {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = illegalCallOnTimer;
+  sigaction(SIGALRM, &action, nullptr);
+  itimerval every = {{0, 50}, {0, 50}};
+  setitimer(ITIMER_REAL, &every, nullptr);
+  int found = 0;
+  for (int i = 0; i < 200000; ++i) {
+    found += dlsym(RTLD_DEFAULT, i % 2 == 0 ? "dgemv_" : "tolm_no_such_name") != nullptr;
+    if (ownReports && i % 64 == 0) illegalDgemv(3);
+  }
+  itimerval off = {};
+  setitimer(ITIMER_REAL, &off, nullptr);
+  const bool right = validCallComputes();
+  std::printf("timer: found %d, reports %s, valid call %s\n", found, reporterReports() > 1 ? "made" : "none",
+              right ? "right" : "wrong");
+  return right ? 0 : 1;
+}
+
 }  // namespace
 
 int runScenario(const char* scenario, char mode) {
   const std::string s = scenario;
-  const bool quiet = s == "threads16" || s == "threads32" || s == "many";
+  const bool quiet = s == "threads16" || s == "threads32" || s == "many" || s.starts_with("timer");
   reporterSetMode(mode, !quiet);
   reporterSetOwnReport(illegalCallOfItsOwn);
   if (s == "one-site") return reportsInARow(20, true, mode, true);
@@ -195,6 +242,8 @@ int runScenario(const char* scenario, char mode) {
   if (s == "signal-stack-below") return reportsFromSignalStack(false);
   if (s == "info") return infoAfterReports(false);
   if (s == "info-upper") return infoAfterReports(true);
+  if (s == "timer") return reportsOnTimer(false);
+  if (s == "timer-both") return reportsOnTimer(true);
   if (s == "valid") return validCallComputes() ? 0 : 1;
   std::printf("no scenario %s\n", scenario);
   return 2;
