@@ -231,21 +231,11 @@ __attribute__((noinline)) void callApplicationDefinition(void* entry, P... p) {
 template <const auto& R, class... P>
 typename RowOf<R>::CpuReturn forwardFull(P... p);
 
-// Whether position K is one of a row's integer scalars.
-template <int K, int... S>
-constexpr bool isScalar(Scalars<S...>) {
-  return ((S == K) || ...);
-}
-template <int K>
-constexpr bool isScalar(NoScalars) {
-  return false;
-}
-
 // An argument, or for an integer scalar the address of its 64-bit copy,
 // sign-extended from the 32-bit integer the argument points to.
 template <const auto& R, int K, class T>
 inline T widenedScalar(T value, int64_t& copy) {
-  if constexpr (std::is_pointer_v<T> && isScalar<K>(typename RowOf<R>::ScalarsPart{})) {
+  if constexpr (std::is_pointer_v<T> && ((RowOf<R>::ScalarsPart::reads >> K) & 1) != 0) {
     copy = load32(value);
     return &copy;
   } else {
