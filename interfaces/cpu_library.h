@@ -15,11 +15,15 @@ typedef void (*CpuReporter)(const char* name, const void* info, size_t nameLengt
 
 // Exported by a CPU library that takes a reporter: called with the link
 // library's reporter and 1 once the library is open, and with the same
-// reporter and 0 before the link library closes it. Where several copies of
-// the link library opened it, a report goes to the reporter of the copy
-// whose call made it. Such a library hands every report of its routines on
-// with INFO as a 64-bit integer, to whichever xerbla_ takes it; the link
-// library widens the 32-bit INFO of one that takes no reporter.
+// reporter and 0 before the link library closes it. Called with 2 while it
+// holds it, the reports of every call made through that link library go to
+// its reporter from then on, also where the process has a global xerbla_
+// (the link library keeps a reporter it chose before there was one).
+// Otherwise a report goes to the global xerbla_, and where there is none to
+// the reporter of the link library whose call made it, where several copies
+// of the link library opened it. Such a library hands every report of its
+// routines on with INFO as a 64-bit integer, to whichever xerbla_ takes it;
+// the link library widens the 32-bit INFO of one that takes no reporter.
 typedef void (*CpuReporterHandover)(CpuReporter reporter, int holding);
 }
 

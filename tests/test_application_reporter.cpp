@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -272,19 +273,23 @@ TEST(ApplicationReporterPreloaded, APreloadedTracerHandsEachReportOnOnce) {
 
 
 // Under 64-bit integers a CPU library other than lapackcpu.so reports with
-// the address of its own 32-bit INFO. Where the report reaches the link
-// library's xerbla_ on its way to a 64-bit reporter (the link library
-// preloaded, ahead of the reporter's library or of a module's own
-// reporter), that reporter reads the value from a sign-extended copy.
+// the address of its own 32-bit INFO (the last four bytes before an
+// inaccessible page), from its own code or from a core it links. Where the
+// report reaches the link library's xerbla_ on its way to a 64-bit reporter
+// (the link library preloaded, ahead of the reporter's library or of a
+// module's own reporter), that reporter reads the value from a
+// sign-extended copy, and nothing past INFO's four bytes is read.
 TEST(ApplicationReporterPreloaded, A32BitInfoOfAnotherCpuLibraryReachesA64BitReporterWidened) {
-  for (const char* kind : {"library", "local", "local-needed"}) {
-    for (const auto& [scenario, mode] : std::vector<std::pair<std::string, char>>{
-             {"reports", 'j'}, {"reports", 'r'}, {"one-site", 'j'}}) {
-      SCOPED_TRACE(std::string(kind) + ", " + scenario + " " + mode);
-      auto direct = run(Way::direct, {64, kind}, scenario, mode);
-      auto through = run(Way::preloaded, {64, kind}, scenario, mode, {{"TOLM_CPU_LIB", NARROW_CPU_LIB}});
-      EXPECT_EQ(through.output, direct.output);
-      EXPECT_EQ(through.status, direct.status);
+  for (const char* cpu : {NARROW_CPU_LIB, NARROW_FRONT_LIB}) {
+    for (const char* kind : {"library", "local", "local-needed"}) {
+      for (const auto& [scenario, mode] : std::vector<std::pair<std::string, char>>{
+               {"reports", 'j'}, {"reports", 'r'}, {"one-site", 'j'}}) {
+        SCOPED_TRACE(std::string(cpu) + ", " + kind + ", " + scenario + " " + mode);
+        auto direct = run(Way::direct, {64, kind}, scenario, mode);
+        auto through = run(Way::preloaded, {64, kind}, scenario, mode, {{"TOLM_CPU_LIB", cpu}});
+        EXPECT_EQ(through.output, direct.output);
+        EXPECT_EQ(through.status, direct.status);
+      }
     }
   }
 }
@@ -316,6 +321,122 @@ TEST(ApplicationReporterPreloaded, TheLogLinesOfTheReportStayAsTheyAre) {
                           "tolm info:  done\n"),
             std::string::npos)
       << r.output;
+}
+
+// ------------------------------------ where the loader binds the report
+// A report goes where the library the call stands in for would send it: the
+// global scope's xerbla_, else the first in the own scope of the object
+// whose dlopen loaded that library. Each arrangement of a program without a
+// reporter (application_reporter/arrangements.cpp, or the host with a
+// plug-in) runs on the reference libraries alone, and then through the link
+// library: preloaded in front of the same plug-ins, or where the plug-ins
+// link it (a private copy, under its own name); output and exit status must
+// be the same.
+std::string moduleFile(int width, const std::string& kind, Way way) {
+  return std::string(REPORT_MODULE_DIR) + "/libtolm_report_" + std::to_string(width) + "_" + kind + "_" +
+         (way == Way::linked ? "link" : "system") + ".so";
+}
+
+std::string systemLapack(int width) { return width == 64 ? "liblapack64.so.3" : "liblapack.so.3"; }
+
+// The arguments of an arrangement for a width and a way of reaching the
+// link library (direct: the same plug-ins as preloaded, on the reference).
+using Arrangement = std::function<std::vector<std::string>(int width, Way way)>;
+
+void expectArrangementAsDirect(const Arrangement& arrangement, const std::vector<Way>& ways,
+                               const Environment& env = {}) {
+  for (int width : {32, 64}) {
+    for (Way way : ways) {
+      SCOPED_TRACE(std::to_string(width) + "-bit, " + (way == Way::linked ? "a private copy" : "preloaded"));
+      Environment e = env;
+      e.push_back({"TOLM_ILP64", width == 64 ? "1" : "0"});
+      auto direct = execute(arrangement(width, Way::direct), e);
+      e.push_back({"LD_PRELOAD", way == Way::preloaded ? std::optional<std::string>(LINK_LIB) : std::nullopt});
+      auto through = execute(arrangement(width, way), e);
+      EXPECT_EQ(through.output, direct.output);
+      EXPECT_EQ(through.status, direct.status);
+    }
+  }
+}
+
+std::string arrangementsProgram(int width) {
+  return std::string(REPORT_PROGRAM_DIR) + "/tolm_report_" + std::to_string(width) + "_arrangements";
+}
+
+// Two plug-ins opened with RTLD_LOCAL share one LAPACK: the first, with a
+// reporter, loaded it; the second, without one, makes the illegal calls.
+// The first one's reporter gets its reports, as an interpreter's extension
+// modules have it.
+TEST(ApplicationReporterArrangements, ModulesSharingOneLapackReportToTheOneThatLoadedIt) {
+  for (const char* scenario : {"one-site", "info"}) {
+    SCOPED_TRACE(scenario);
+    expectArrangementAsDirect(
+        [&](int width, Way way) {
+          return std::vector<std::string>{arrangementsProgram(width), "shared", moduleFile(width, "module", way),
+                                          moduleFile(width, "modulenone", way), scenario, "r"};
+        },
+        {Way::preloaded, Way::linked});
+  }
+}
+
+// A plug-in with a reporter that reaches LAPACK only through a solver
+// library it links: the solver's calls (and the solver's own reports) reach
+// the plug-in's reporter.
+TEST(ApplicationReporterArrangements, APluginReachingLapackThroughASolverGetsItsReports) {
+  for (const char* mode : {"j", "r"}) {
+    SCOPED_TRACE(mode);
+    expectArrangementAsDirect(
+        [&](int width, Way way) {
+          return std::vector<std::string>{REPORT_PROGRAM_DIR "/tolm_report_host",
+                                          moduleFile(width, "solverplugin", way), "local", "reports", mode};
+        },
+        {Way::preloaded, Way::linked});
+  }
+}
+
+// The program makes the calls itself, through what a plug-in with a reporter
+// hands out: a pointer to dgemv_, a wrapper that jumps to it (its frame
+// gone), the plug-in's handle. Code that links no LAPACK leaves no trace of
+// the plug-in; with one copy or one library displaced, the report goes
+// where that one sends it.
+TEST(ApplicationReporterArrangements, CallsThroughWhatAPluginHandsOutReachItsReporter) {
+  for (const char* way : {"pointer", "wrapper", "dlsym"}) {
+    SCOPED_TRACE(way);
+    expectArrangementAsDirect(
+        [&](int width, Way w) {
+          return std::vector<std::string>{arrangementsProgram(width), "handout", moduleFile(width, "module", w), way};
+        },
+        {Way::preloaded, Way::linked});
+  }
+}
+
+// A library with an xerbla_ opened with RTLD_GLOBAL after a plug-in with a
+// reporter reported (a tracing reporter of its own, or the system's
+// LAPACK), and closed again: the plug-in keeps its reporter throughout, as
+// the loader bound its library's reference once.
+TEST(ApplicationReporterArrangements, AReporterOpenedGloballyLaterTakesNoReportsOfAPlugin) {
+  for (const char* newcomer : {"tracer", "lapack"}) {
+    SCOPED_TRACE(newcomer);
+    expectArrangementAsDirect(
+        [&](int width, Way way) {
+          return std::vector<std::string>{
+              arrangementsProgram(width), "newcomer", moduleFile(width, "module", way),
+              std::string(newcomer) == "tracer" ? tracerOf(width) : systemLapack(width)};
+        },
+        {Way::preloaded, Way::linked});
+  }
+}
+
+// The system's LAPACK opened privately by a program without a reporter, its
+// BLAS's dgemv_ called through its handle: the BLAS reports to the xerbla_
+// the loader bound in the scope of the LAPACK that was opened (the reference
+// message, and the program stops).
+TEST(ApplicationReporterArrangements, ABlasOwnReportGoesWhereItsReferenceIsBound) {
+  expectArrangementAsDirect(
+      [](int width, Way) {
+        return std::vector<std::string>{arrangementsProgram(width), "opened", systemLapack(width)};
+      },
+      {Way::preloaded});
 }
 
 // ------------------------------------------------- under another soname

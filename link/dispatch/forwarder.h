@@ -223,9 +223,31 @@ inline FortranArgument<T> fortranArgument(T value) {
 template <const auto& R, class... P>
 __attribute__((noinline)) void callApplicationDefinition(void* entry, P... p) {
   using Definition = void (*)(FortranArgument<P>...);
-  beginHandOn();
+  const void* previous = beginHandOn(entry);
   reinterpret_cast<Definition>(entry)(fortranArgument(p)...);
-  endHandOn();
+  endHandOn(previous);
+}
+
+// The routine a call of the error reporter names: its first argument, whose
+// length is its first argument passed by value (none: 0).
+struct NamedRoutine {
+  const char* name = nullptr;
+  size_t length = 0;
+};
+template <class... P>
+inline NamedRoutine namedRoutine(P... p) {
+  NamedRoutine named;
+  bool lengthSeen = false;
+  auto take = [&](auto value) {
+    if constexpr (std::is_pointer_v<decltype(value)>) {
+      if (named.name == nullptr) named.name = static_cast<const char*>(static_cast<const void*>(value));
+    } else {
+      if (!lengthSeen) named.length = value > 0 ? static_cast<size_t>(value) : 0;
+      lengthSeen = true;
+    }
+  };
+  (take(p), ...);
+  return named;
 }
 
 template <const auto& R, class... P>
@@ -243,14 +265,17 @@ inline T widenedScalar(T value, int64_t& copy) {
   }
 }
 
+template <const auto& R, class... P>
+typename RowOf<R>::CpuReturn forwardCall(const void* returnAddress, P... p);
+
 // A call of a routine whose calls go to the application's definition first,
 // made with 64-bit integers by a CPU library that passes its own 32-bit
 // integers (its report of an illegal argument, as a CPU library other than
 // lapackcpu.so makes it): the call with 64-bit copies of its integer scalars.
 template <const auto& R, size_t... I, class... P>
-__attribute__((noinline)) void forwardWidened(std::index_sequence<I...>, P... p) {
+__attribute__((noinline)) void forwardWidened(std::index_sequence<I...>, const void* returnAddress, P... p) {
   int64_t copies[sizeof...(P)];
-  forwardFull<R>(widenedScalar<R, static_cast<int>(I) + 1>(p, copies[I])...);
+  forwardCall<R>(returnAddress, widenedScalar<R, static_cast<int>(I) + 1>(p, copies[I])...);
 }
 
 // Where a row's exported body goes: the full form until a call has shown what
@@ -262,16 +287,27 @@ constinit std::atomic<EntryOf<R, P...>> callSlot{&forwardFull<R, P...>};
 // The CPU forwarder: one body for every row.
 template <const auto& R, class... P>
 __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardFull(P... p) {
+  static_assert(sizeof...(P) == RowOf<R>::argumentCount);
+  // Where a CPU library other than lapackcpu.so reports with 64-bit
+  // integers: the call comes from the CPU side (the CPU library, a core it
+  // links), or from this library's own code that a CPU routine it called
+  // left with a jump to xerbla_ (or a handler that a hand-on called: its
+  // INFO, 64-bit already, fits 32 bits and reads the same widened).
+  if constexpr (RowOf<R>::applicationDefinitionFirst && RowOf<R>::hasScalars) {
+    const DispatchState& s = dispatchState;
+    const void* from = __builtin_return_address(0);
+    if (s.cpuLibraryTried.load(std::memory_order_acquire) && s.ilp64 && s.cpuLibrary != nullptr &&
+        !s.cpuReportsWide && (isOwnCode(from) || isCpuLibraryCode(from)))
+      return forwardWidened<R>(std::index_sequence_for<P...>{}, from, p...);
+  }
+  return forwardCall<R>(__builtin_return_address(0), p...);
+}
+
+// The body of the CPU forwarder, for a call that returns to returnAddress.
+template <const auto& R, class... P>
+__attribute__((always_inline)) inline typename RowOf<R>::CpuReturn forwardCall(const void* returnAddress, P... p) {
   using RowType = RowOf<R>;
   using CpuReturn = typename RowType::CpuReturn;
-  static_assert(sizeof...(P) == RowType::argumentCount);
-
-  if constexpr (RowType::applicationDefinitionFirst && RowType::hasScalars) {
-    const DispatchState& s = dispatchState;
-    if (s.cpuLibraryTried.load(std::memory_order_acquire) && s.ilp64 && s.cpuLibrary != nullptr &&
-        !s.cpuReportsWide && isCpuLibraryCode(__builtin_return_address(0)))
-      return forwardWidened<R>(std::index_sequence_for<P...>{}, p...);
-  }
   initializeGpu();
   DispatchState& s = dispatchState;
   const bool verbose = s.verbose != 0;
@@ -282,9 +318,12 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardFull(P... p) {
   const bool wide = s.ilp64 != 0;
   if constexpr (RowType::applicationDefinitionFirst) {
     constexpr auto handOn = &callApplicationDefinition<R, P...>;
+    const NamedRoutine named = namedRoutine(p...);
     if (void* entry = applicationDefinition(underscoreNameOf<R>.text, reinterpret_cast<const void*>(handOn),
-                                            __builtin_return_address(0)))
+                                            returnAddress, named.name, named.length))
       return callAround<R>([entry](P... q) { handOn(entry, q...); }, verbose, wide, p...);
+  } else {
+    (void)returnAddress;
   }
   auto call = reinterpret_cast<EntryOf<R, P...>>(resolveSymbol(symbolSlot<R>, nameOf<R>.text));
   if (call == nullptr) return CpuReturn();

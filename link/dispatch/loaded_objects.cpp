@@ -4,6 +4,7 @@
 
 #include <elf.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace tolm {
@@ -107,6 +108,126 @@ void forEachNeeded(const link_map* object, bool (*visit)(link_map* needed, void*
     dlclose(handle);
     if (known && visit(needed, context)) return;
   }
+}
+
+namespace {
+
+// A loaded object's handle, by the name it was loaded as; null for one that
+// is not (or no longer) loaded.
+void* handleOf(const link_map* object) {
+  const char* name = object->l_name != nullptr && object->l_name[0] != '\0' ? object->l_name : nullptr;
+  return dlopen(name, RTLD_LAZY | RTLD_NOLOAD);
+}
+
+// The loaded objects in the order the loader loaded them (its list of
+// objects, in which what one dlopen loads follows the object opened, in the
+// order of its needed libraries, breadth first).
+struct LoadOrder {
+  link_map** objects = nullptr;
+  int count = 0;
+  int room = 0;
+  bool complete = true;
+  ~LoadOrder() { std::free(objects); }
+  int indexOf(const link_map* object) const {
+    for (int i = 0; i < count; ++i)
+      if (objects[i] == object) return i;
+    return -1;
+  }
+};
+
+// Records an address in each object's first loaded segment: the loader's
+// lock is held here, the objects are named after it.
+int recordObject(dl_phdr_info* info, size_t, void* data) {
+  auto& order = *static_cast<LoadOrder*>(data);
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    if (info->dlpi_phdr[i].p_type != PT_LOAD) continue;
+    if (order.count == order.room) {
+      const int room = order.room == 0 ? 64 : 2 * order.room;
+      auto* grown = static_cast<link_map**>(std::realloc(order.objects, sizeof(link_map*) * room));
+      if (grown == nullptr) {
+        order.complete = false;
+        return 1;
+      }
+      order.objects = grown;
+      order.room = room;
+    }
+    order.objects[order.count++] = reinterpret_cast<link_map*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+    return 0;
+  }
+  return 0;
+}
+
+bool readLoadOrder(LoadOrder& order) {
+  auto iterate = TOLM_REPORT_FUNCTION(decltype(&dl_iterate_phdr), "dl_iterate_phdr");
+  if (iterate == nullptr) return false;
+  iterate(recordObject, &order);
+  // Each recorded address, named by its object (null for one unloaded since).
+  for (int i = 0; i < order.count; ++i) order.objects[i] = ownerOf(order.objects[i]);
+  return order.complete;
+}
+
+}  // namespace
+
+void* definitionIn(const char* name, const link_map* object) {
+  void* handle = handleOf(object);
+  if (handle == nullptr) return nullptr;
+  void* entry = dlsym(handle, name);  // the object's own when it has one
+  dlclose(handle);
+  return entry != nullptr && ownerOf(entry) == object ? entry : nullptr;
+}
+
+void forEachLoaded(bool (*visit)(link_map* object, void* context), void* context) {
+  LoadOrder order;
+  readLoadOrder(order);
+  for (int i = 0; i < order.count; ++i)
+    if (order.objects[i] != nullptr && visit(order.objects[i], context)) return;
+}
+
+link_map* openerOf(link_map* object) {
+  LoadOrder order;
+  if (object == nullptr || !readLoadOrder(order)) return object;
+  // Each object in load order that no object before it needs was opened
+  // (or is the program); the objects it needs that were not loaded yet
+  // follow it. The first of them whose needed libraries reach the object
+  // loaded it.
+  auto* reached = static_cast<bool*>(std::calloc(static_cast<size_t>(order.count), sizeof(bool)));
+  auto* queue = static_cast<int*>(std::malloc(sizeof(int) * static_cast<size_t>(order.count)));
+  link_map* opener = object;
+  struct Search {
+    LoadOrder& order;
+    bool* reached;
+    int* queue;
+    int queued;
+  };
+  if (reached != nullptr && queue != nullptr) {
+    const int target = order.indexOf(object);
+    for (int r = 0; r < order.count && target >= 0; ++r) {
+      if (order.objects[r] == nullptr || reached[r]) continue;
+      Search search{order, reached, queue, 0};
+      reached[r] = true;
+      queue[search.queued++] = r;
+      for (int q = 0; q < search.queued && !reached[target]; ++q)
+        forEachNeeded(
+            order.objects[queue[q]],
+            [](link_map* needed, void* s) {
+              auto& search = *static_cast<Search*>(s);
+              const int i = search.order.indexOf(needed);
+              if (i >= 0 && !search.reached[i]) {
+                search.reached[i] = true;
+                search.queue[search.queued++] = i;
+              }
+              return false;
+            },
+            &search);
+      if (reached[target]) {
+        opener = order.objects[r];
+        break;
+      }
+    }
+  }
+  std::free(reached);
+  std::free(queue);
+  return opener;
 }
 
 bool findUnwinder(Unwinder& u) {

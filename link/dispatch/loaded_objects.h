@@ -123,6 +123,22 @@ auto searchScope(link_map* module, Visit visit) -> decltype(visit(module)) {
   return nullptr;
 }
 
+// A loaded object's own definition of a name (not one of its needed
+// libraries'), or null.
+void* definitionIn(const char* name, const link_map* object);
+
+// Each loaded object, in the order the loader loaded them: visit(object)
+// until it returns true.
+void forEachLoaded(bool (*visit)(link_map* object, void* context), void* context);
+
+// The object whose dlopen loaded an object: the one opened, in whose own
+// scope the loader looks for the names the object leaves undefined after the
+// global scope. The program for what was loaded with it (and a preloaded
+// library for what only it needs); the object itself for one opened on its
+// own. Where the object that loaded it was unloaded since, the first one
+// opened later that needs it; the object itself where none does.
+link_map* openerOf(link_map* object);
+
 // The unwinder's functions that walk the calling thread's stack.
 struct Unwinder {
   decltype(&_Unwind_Backtrace) backtrace;

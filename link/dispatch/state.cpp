@@ -117,13 +117,22 @@ void lockInitMutex() {
 
 // Hands the CPU library this library's reporter (holding 1), or takes it
 // back (0), where the CPU library takes one: its routines' reports reach this
-// library also when it is not in the process's global scope. False when it
-// takes none.
+// library also when it is not in the process's global scope; with 2, asks for
+// the reports of every call through this library, also where the process has
+// a global xerbla_. False when it takes none.
 bool handCpuLibraryReporter(int holding) {
   auto handover = reinterpret_cast<CpuReporterHandover>(dlsym(dispatchState.cpuLibrary, cpuReporterHandoverName));
   if (handover != nullptr) handover(reinterpret_cast<CpuReporter>(reinterpret_cast<void*>(&tolmBody_xerbla)), holding);
   return handover != nullptr;
 }
+
+}  // namespace
+
+void askCpuLibraryForEveryReport() {
+  if (dispatchState.cpuReportsWide) handCpuLibraryReporter(2);
+}
+
+namespace {
 
 // Opens the CPU library, with initMutex held: 1 when it is open.
 int openCpuLibrary() {
@@ -215,6 +224,8 @@ void shutdownAtExit(void*) {
   exitHookRan = true;
   if (!dispatchState.gpuUnavailable) tolmShutdown();
 }
+
+bool processExiting() { return exitHookRan; }
 
 GpuStatus initializeGpuOnce() {
   DispatchState& s = dispatchState;

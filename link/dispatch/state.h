@@ -52,6 +52,9 @@ TOLM_HIDDEN void openDebugLog();
 TOLM_HIDDEN void readDispatchEnvironment();
 TOLM_HIDDEN void loadCrossoverList();
 TOLM_HIDDEN void shutdownAtExit(void*);
+// Whether the process is exiting (the hook that start-up puts in place has
+// run): what the library holds then stays, other threads may still use it.
+TOLM_HIDDEN bool processExiting();
 
 TOLM_HIDDEN TOLM_COLD GpuStatus initializeGpuOnce();
 TOLM_HIDDEN TOLM_COLD int loadCpuLibraryOnce();
@@ -76,6 +79,11 @@ inline int loadCpuLibrary() {
 // over this library's, or the library's own body (own, also when nothing is
 // found).
 TOLM_HIDDEN TOLM_COLD void* lookupRoutine(const char* routine, void* own);
+
+// Asks the CPU library, where it takes this library's reporter, to hand it
+// the reports of every call made through this library, also where the
+// process has an xerbla_ of its own in the global scope.
+TOLM_HIDDEN TOLM_COLD void askCpuLibraryForEveryReport();
 
 // Whether an address lies in this library.
 TOLM_HIDDEN bool isOwnCode(const void* address);

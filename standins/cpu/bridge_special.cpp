@@ -48,15 +48,20 @@ namespace {
 // handed it when they opened it: a list of entries that later libraries take
 // again once their holders gave them back. The first few are this library's
 // own; more, for more libraries open at once, are allocated, and released
-// when this library is unloaded.
+// when this library is unloaded. A library that asked for every report of
+// its calls (everyReport) gets them also where the process has a global
+// xerbla_.
 struct HeldReporter {
   std::atomic<CpuReporter> reporter;
+  std::atomic<bool> everyReport;
   HeldReporter* next;
 };
 constexpr int ownEntries = 4;
 constinit HeldReporter ownHeld[ownEntries] = {
-    {{}, &ownHeld[1]}, {{}, &ownHeld[2]}, {{}, &ownHeld[3]}, {{}, nullptr}};
+    {{}, {}, &ownHeld[1]}, {{}, {}, &ownHeld[2]}, {{}, {}, &ownHeld[3]}, {{}, {}, nullptr}};
 constinit std::atomic<HeldReporter*> heldReporters{&ownHeld[0]};
+// Entries that ask for every report.
+constinit std::atomic<int> askingForEveryReport{0};
 
 bool isOwnEntry(const HeldReporter* h) { return h >= ownHeld && h < ownHeld + ownEntries; }
 
@@ -75,18 +80,25 @@ __attribute__((destructor)) void releaseHeldReporters() {
   }
 }
 
-// The held reporter that lies in a loaded object, or null.
-CpuReporter heldIn(const link_map* object) {
+// The entry holding reporter, or null.
+HeldReporter* entryOf(CpuReporter reporter) {
+  for (HeldReporter* h = heldReporters.load(std::memory_order_acquire); h != nullptr; h = h->next)
+    if (h->reporter.load(std::memory_order_acquire) == reporter) return h;
+  return nullptr;
+}
+
+// The entry whose held reporter lies in a loaded object, or null.
+HeldReporter* heldIn(const link_map* object) {
   for (HeldReporter* h = heldReporters.load(std::memory_order_acquire); h != nullptr; h = h->next) {
     CpuReporter reporter = h->reporter.load(std::memory_order_acquire);
-    if (reporter != nullptr && tolm::ownerOf(reinterpret_cast<const void*>(reporter)) == object) return reporter;
+    if (reporter != nullptr && tolm::ownerOf(reinterpret_cast<const void*>(reporter)) == object) return h;
   }
   return nullptr;
 }
 
-// The held reporter of the link library whose call of a routine made the
-// report, or null.
-CpuReporter reporterOfTheCall();
+// The entry of the link library whose call of a routine made the report,
+// or null.
+HeldReporter* entryOfTheCall();
 
 struct FirstOutside {
   tolm::Unwinder unwinder;
@@ -104,23 +116,22 @@ _Unwind_Reason_Code visitFrame(_Unwind_Context* context, void* argument) {
   return _URC_END_OF_STACK;
 }
 
-// The reporter of the link library whose call of a routine made the report,
-// or null. With one library holding a reporter, its own. Otherwise the
-// routine was called from that library, or, where the library handed the
-// call on with a jump, from code whose own scope holds it: the first frame
-// above this library's own lies in the library or in that code.
-CpuReporter callersReporter() {
-  CpuReporter only = nullptr;
+// The entry of the link library whose call of a routine made the report, or
+// null. With one library holding a reporter, its own. Otherwise the routine
+// was called from that library, or, where the library handed the call on
+// with a jump, from code whose own scope holds it: the first frame above
+// this library's own lies in the library or in that code.
+HeldReporter* callersEntry() {
+  HeldReporter* only = nullptr;
   for (HeldReporter* h = heldReporters.load(std::memory_order_acquire); h != nullptr; h = h->next) {
-    CpuReporter reporter = h->reporter.load(std::memory_order_acquire);
-    if (reporter == nullptr) continue;
-    if (only != nullptr) return reporterOfTheCall();
-    only = reporter;
+    if (h->reporter.load(std::memory_order_acquire) == nullptr) continue;
+    if (only != nullptr) return entryOfTheCall();
+    only = h;
   }
   return only;
 }
 
-CpuReporter reporterOfTheCall() {
+HeldReporter* entryOfTheCall() {
   FirstOutside walk{{}, nullptr};
   if (!tolm::findUnwinder(walk.unwinder)) return nullptr;
   walk.unwinder.backtrace(visitFrame, &walk);
@@ -128,20 +139,30 @@ CpuReporter reporterOfTheCall() {
   return tolm::searchScope(tolm::ownerOf(walk.caller), heldIn);
 }
 
+void askForEveryReport(HeldReporter* h, bool asking) {
+  if (h->everyReport.exchange(asking, std::memory_order_acq_rel) != asking)
+    askingForEveryReport.fetch_add(asking ? 1 : -1, std::memory_order_acq_rel);
+}
+
 }  // namespace
 
 BRIDGE_EXPORT void tolmCpuReporter(CpuReporter reporter, int holding) {
   if (reporter == nullptr) return;
+  if (holding == 2) {
+    if (HeldReporter* h = entryOf(reporter)) askForEveryReport(h, true);
+    return;
+  }
   CpuReporter from = holding ? nullptr : reporter, to = holding ? reporter : nullptr;
   for (HeldReporter* h = heldReporters.load(std::memory_order_acquire); h != nullptr; h = h->next) {
     CpuReporter expected = from;
+    if (!holding && h->reporter.load(std::memory_order_acquire) == reporter) askForEveryReport(h, false);
     if (h->reporter.compare_exchange_strong(expected, to, std::memory_order_acq_rel)) return;
   }
   if (!holding) return;
   if (!allocated.exchange(true)) __cxa_atexit(atExit, nullptr, &__dso_handle);
   auto* h = static_cast<HeldReporter*>(std::malloc(sizeof(HeldReporter)));
   if (h == nullptr) return;
-  new (h) HeldReporter{{reporter}, heldReporters.load(std::memory_order_relaxed)};
+  new (h) HeldReporter{{reporter}, {false}, heldReporters.load(std::memory_order_relaxed)};
   while (!heldReporters.compare_exchange_weak(h->next, h, std::memory_order_release, std::memory_order_relaxed)) {
   }
 }
@@ -169,17 +190,29 @@ void* processReporter() {
 // As with a shared LAPACK, the report goes to the process's global xerbla_:
 // the application's own when it has one, which may return and let the
 // routine return, or else the link library's, which hands it on to the
-// xerbla_ the calling module would reach without it, or to the xerbla below
-// and so to the system library's reporter. Where the global scope has none,
-// the report goes to the link library whose call made it, through the
-// reporter it handed this library: it opened this library for a module whose
-// own scope may hold the application's reporter. INFO is handed on as a
-// sign-extended 64-bit copy, so that a handler with 32-bit integers and one
-// with 64-bit integers both read the right value.
+// xerbla_ the library it stands for would reach without it, or to the xerbla
+// below and so to the system library's reporter. Where the global scope has
+// none, and where the link library whose call made the report asked for
+// every report (it keeps a module's reporter, chosen before the global scope
+// had one), the report goes to that link library, through the reporter it
+// handed this library: it opened this library for a module whose own scope
+// may hold the application's reporter. INFO is handed on as a sign-extended
+// 64-bit copy, so that a handler with 32-bit integers and one with 64-bit
+// integers both read the right value.
 extern "C" __attribute__((visibility("hidden"))) void __wrap_xerbla_(const char* srname, const int32_t* info,
                                                                      FortranLength srnameLength) {
-  auto handler = reinterpret_cast<CpuReporter>(processReporter());
-  if (handler == nullptr) handler = callersReporter();
+  CpuReporter handler = nullptr;
+  HeldReporter* caller = nullptr;
+  if (askingForEveryReport.load(std::memory_order_acquire) > 0) {
+    caller = callersEntry();
+    if (caller != nullptr && caller->everyReport.load(std::memory_order_acquire))
+      handler = caller->reporter.load(std::memory_order_acquire);
+  }
+  if (handler == nullptr) handler = reinterpret_cast<CpuReporter>(processReporter());
+  if (handler == nullptr) {
+    if (caller == nullptr) caller = callersEntry();
+    if (caller != nullptr) handler = caller->reporter.load(std::memory_order_acquire);
+  }
   if (handler == nullptr) {
     __real_xerbla_(srname, info, srnameLength);
     return;

@@ -1,10 +1,12 @@
 // A CPU library of the tests' own that reports an illegal argument itself,
 // as CPU libraries other than lapackcpu.so do: it calls xerbla_ with the
-// address of its own 32-bit INFO, which a word other than its sign follows
-// in memory. Its dgemv checks its arguments as the reference does and hands
+// address of its own 32-bit INFO, the last four bytes before an
+// inaccessible page (a reader of more than those faults). Its dgemv checks its arguments as the reference does and hands
 // valid calls to lapackcpu.so's; its xerbla_ and xerbla print the reference
 // message, through lapackcpu.so's xerbla.
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -22,6 +24,16 @@ Function bridged(const char* name) {
 
 bool same(char a, char b) { return (a | 0x20) == (b | 0x20); }
 
+int32_t* guardedInfo() {
+  static int32_t* info = [] {
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    auto* pages = static_cast<char*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    if (pages == MAP_FAILED || mprotect(pages + page, page, PROT_NONE) != 0) return static_cast<int32_t*>(nullptr);
+    return reinterpret_cast<int32_t*>(pages + page - sizeof(int32_t));
+  }();
+  return info;
+}
+
 }  // namespace
 
 NARROW_EXPORT void xerbla(const char* name, const int32_t* info, int32_t length) {
@@ -35,24 +47,22 @@ NARROW_EXPORT void xerbla_(const char* name, const int32_t* info, size_t length)
 NARROW_EXPORT void dgemv(const char* trans, const int32_t* m, const int32_t* n, const double* alpha, const double* a,
                          const int32_t* lda, const double* x, const int32_t* incx, const double* beta, double* y,
                          const int32_t* incy) {
-  struct {
-    int32_t info;
-    int32_t next;
-  } report{0, 0x5a5a5a5a};
+  int32_t& info = *guardedInfo();
+  info = 0;
   if (!same(*trans, 'N') && !same(*trans, 'T') && !same(*trans, 'C'))
-    report.info = 1;
+    info = 1;
   else if (*m < 0)
-    report.info = 2;
+    info = 2;
   else if (*n < 0)
-    report.info = 3;
+    info = 3;
   else if (*lda < std::max(1, *m))
-    report.info = 6;
+    info = 6;
   else if (*incx == 0)
-    report.info = 8;
+    info = 8;
   else if (*incy == 0)
-    report.info = 11;
-  if (report.info != 0) {
-    xerbla_("DGEMV ", &report.info, 6);
+    info = 11;
+  if (info != 0) {
+    xerbla_("DGEMV ", &info, 6);
     return;
   }
   bridged<decltype(&dgemv)>("dgemv")(trans, m, n, alpha, a, lda, x, incx, beta, y, incy);

@@ -234,6 +234,7 @@ int runScenario(const char* scenario, char mode) {
   reporterSetMode(mode, !quiet);
   reporterSetOwnReport(illegalCallOfItsOwn);
   if (s == "one-site") return reportsInARow(20, true, mode, true);
+  if (s == "few") return reportsInARow(3, true, mode, true);
   if (s == "reports") return reportsInARow(20, false, mode, true);
   if (s == "many") return reportsInARow(200, false, mode, false);
   if (s == "threads16") return reportsInThreads(16);

@@ -1,0 +1,109 @@
+// A program without an error reporter of its own that arranges plug-ins as
+// interpreters and applications do, and has illegal calls made:
+//
+//   arrangements shared A B SCENARIO MODE
+//     opens A and then B with RTLD_LOCAL and runs SCENARIO with MODE in B;
+//   arrangements handout P pointer|wrapper|dlsym
+//     opens P with RTLD_LOCAL and makes illegal dgemv_ calls itself, through
+//     the pointer P hands out, through P's wrapper that jumps to dgemv_, or
+//     through dlsym(P, "dgemv_");
+//   arrangements newcomer P N
+//     opens P with RTLD_LOCAL and has it report, opens N with RTLD_GLOBAL
+//     and has P report, closes N and has P report;
+//   arrangements opened LIBRARY
+//     opens LIBRARY with RTLD_LOCAL and calls its dgemv_ illegally.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "tests/application_reporter/reporter.h"
+
+namespace {
+
+using Dgemv = decltype(&dgemv_);
+using Scenario = int (*)(const char*, char);
+
+void* open(const char* path, int mode) {
+  void* handle = dlopen(path, RTLD_NOW | mode);
+  if (handle == nullptr) std::printf("%s\n", dlerror());
+  return handle;
+}
+
+template <class T>
+T entry(void* handle, const char* name) {
+  return reinterpret_cast<T>(dlsym(handle, name));
+}
+
+// dgemv_ with the argument at position (1, 2, 3, 6) illegal.
+void illegalDgemv(Dgemv dgemv, int position) {
+  Int m = position == 2 ? -1 : 1, n = position == 3 ? -1 : 1, lda = position == 6 ? 0 : 1, one = 1;
+  double alpha = 1, beta = 0, a = 1, x = 1, y = 0;
+  dgemv(position == 1 ? "X" : "N", &m, &n, &alpha, &a, &lda, &x, &one, &beta, &y, &one, 1);
+}
+
+int shared(char** argv) {
+  void* first = open(argv[2], RTLD_LOCAL);
+  void* second = open(argv[3], RTLD_LOCAL);
+  if (first == nullptr || second == nullptr) return 2;
+  const int status = entry<Scenario>(second, "runScenario")(argv[4], argv[5][0]);
+  std::printf("first plug-in: %d reports\n", entry<int (*)()>(first, "reporterReports")());
+  return status;
+}
+
+int handout(char** argv) {
+  void* plugin = open(argv[2], RTLD_LOCAL);
+  if (plugin == nullptr) return 2;
+  const char* way = argv[3];
+  Dgemv dgemv = std::strcmp(way, "pointer") == 0   ? entry<Dgemv (*)()>(plugin, "dgemvPointer")()
+                : std::strcmp(way, "wrapper") == 0 ? entry<Dgemv>(plugin, "dgemvWrapper")
+                                                   : entry<Dgemv>(plugin, "dgemv_");
+  if (dgemv == nullptr) return 2;
+  for (int position : {1, 2, 3, 6}) {
+    illegalDgemv(dgemv, position);
+    std::printf("after the call with argument %d illegal\n", position);
+  }
+  std::printf("plug-in: %d reports\n", entry<int (*)()>(plugin, "reporterReports")());
+  return 0;
+}
+
+int newcomer(char** argv) {
+  void* plugin = open(argv[2], RTLD_LOCAL);
+  if (plugin == nullptr) return 2;
+  auto run = entry<Scenario>(plugin, "runScenario");
+  std::puts("before:");
+  int status = run("few", 'r');
+  void* newcomer = open(argv[3], RTLD_GLOBAL);
+  if (newcomer == nullptr) return 2;
+  std::puts("with the newcomer:");
+  status |= run("few", 'r');
+  std::printf("closed: %d\n", dlclose(newcomer));
+  std::puts("after the newcomer:");
+  status |= run("few", 'r');
+  return status;
+}
+
+int opened(char** argv) {
+  void* library = open(argv[2], RTLD_LOCAL);
+  if (library == nullptr) return 2;
+  auto dgemv = entry<Dgemv>(library, "dgemv_");
+  if (dgemv == nullptr) return 2;
+  for (int position : {1, 2}) {
+    illegalDgemv(dgemv, position);
+    std::printf("after the call with argument %d illegal\n", position);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  const char* what = argc > 1 ? argv[1] : "";
+  if (argc == 6 && std::strcmp(what, "shared") == 0) return shared(argv);
+  if (argc == 4 && std::strcmp(what, "handout") == 0) return handout(argv);
+  if (argc == 4 && std::strcmp(what, "newcomer") == 0) return newcomer(argv);
+  if (argc == 3 && std::strcmp(what, "opened") == 0) return opened(argv);
+  return 2;
+}
