@@ -339,22 +339,25 @@ std::string moduleFile(int width, const std::string& kind, Way way) {
 
 std::string systemLapack(int width) { return width == 64 ? "liblapack64.so.3" : "liblapack.so.3"; }
 
-// The arguments of an arrangement for a width and a way of reaching the
-// link library (direct: the same plug-ins as preloaded, on the reference).
-using Arrangement = std::function<std::vector<std::string>(int width, Way way)>;
+// The arguments of an arrangement for a width, a way of reaching the link
+// library (direct: the same plug-ins as preloaded, on the reference) and a
+// variant of the arrangement.
+using Arrangement = std::function<std::vector<std::string>(int width, Way way, const std::string& variant)>;
 
-void expectArrangementAsDirect(const Arrangement& arrangement, const std::vector<Way>& ways,
-                               const Environment& env = {}) {
+void expectArrangementAsDirect(const std::vector<std::string>& variants, const Arrangement& arrangement,
+                               const std::vector<Way>& ways = {Way::preloaded, Way::linked}) {
   for (int width : {32, 64}) {
     for (Way way : ways) {
-      SCOPED_TRACE(std::to_string(width) + "-bit, " + (way == Way::linked ? "a private copy" : "preloaded"));
-      Environment e = env;
-      e.push_back({"TOLM_ILP64", width == 64 ? "1" : "0"});
-      auto direct = execute(arrangement(width, Way::direct), e);
-      e.push_back({"LD_PRELOAD", way == Way::preloaded ? std::optional<std::string>(LINK_LIB) : std::nullopt});
-      auto through = execute(arrangement(width, way), e);
-      EXPECT_EQ(through.output, direct.output);
-      EXPECT_EQ(through.status, direct.status);
+      for (const auto& variant : variants) {
+        SCOPED_TRACE(std::to_string(width) + "-bit, " + (way == Way::linked ? "a private copy" : "preloaded") +
+                     ", " + variant);
+        Environment env = {{"TOLM_ILP64", width == 64 ? "1" : "0"}};
+        auto direct = execute(arrangement(width, Way::direct, variant), env);
+        env.push_back({"LD_PRELOAD", way == Way::preloaded ? std::optional<std::string>(LINK_LIB) : std::nullopt});
+        auto through = execute(arrangement(width, way, variant), env);
+        EXPECT_EQ(through.output, direct.output);
+        EXPECT_EQ(through.status, direct.status);
+      }
     }
   }
 }
@@ -368,30 +371,20 @@ std::string arrangementsProgram(int width) {
 // The first one's reporter gets its reports, as an interpreter's extension
 // modules have it.
 TEST(ApplicationReporterArrangements, ModulesSharingOneLapackReportToTheOneThatLoadedIt) {
-  for (const char* scenario : {"one-site", "info"}) {
-    SCOPED_TRACE(scenario);
-    expectArrangementAsDirect(
-        [&](int width, Way way) {
-          return std::vector<std::string>{arrangementsProgram(width), "shared", moduleFile(width, "module", way),
-                                          moduleFile(width, "modulenone", way), scenario, "r"};
-        },
-        {Way::preloaded, Way::linked});
-  }
+  expectArrangementAsDirect({"one-site", "info"}, [](int width, Way way, const std::string& scenario) {
+    return std::vector<std::string>{arrangementsProgram(width),           "shared", moduleFile(width, "module", way),
+                                    moduleFile(width, "modulenone", way), scenario, "r"};
+  });
 }
 
 // A plug-in with a reporter that reaches LAPACK only through a solver
 // library it links: the solver's calls (and the solver's own reports) reach
 // the plug-in's reporter.
 TEST(ApplicationReporterArrangements, APluginReachingLapackThroughASolverGetsItsReports) {
-  for (const char* mode : {"j", "r"}) {
-    SCOPED_TRACE(mode);
-    expectArrangementAsDirect(
-        [&](int width, Way way) {
-          return std::vector<std::string>{REPORT_PROGRAM_DIR "/tolm_report_host",
-                                          moduleFile(width, "solverplugin", way), "local", "reports", mode};
-        },
-        {Way::preloaded, Way::linked});
-  }
+  expectArrangementAsDirect({"j", "r"}, [](int width, Way way, const std::string& mode) {
+    return std::vector<std::string>{REPORT_PROGRAM_DIR "/tolm_report_host", moduleFile(width, "solverplugin", way),
+                                    "local", "reports", mode};
+  });
 }
 
 // The program makes the calls itself, through what a plug-in with a reporter
@@ -400,14 +393,10 @@ TEST(ApplicationReporterArrangements, APluginReachingLapackThroughASolverGetsIts
 // the plug-in; with one copy or one library displaced, the report goes
 // where that one sends it.
 TEST(ApplicationReporterArrangements, CallsThroughWhatAPluginHandsOutReachItsReporter) {
-  for (const char* way : {"pointer", "wrapper", "dlsym"}) {
-    SCOPED_TRACE(way);
-    expectArrangementAsDirect(
-        [&](int width, Way w) {
-          return std::vector<std::string>{arrangementsProgram(width), "handout", moduleFile(width, "module", w), way};
-        },
-        {Way::preloaded, Way::linked});
-  }
+  expectArrangementAsDirect({"pointer", "wrapper", "dlsym"}, [](int width, Way way, const std::string& handedOut) {
+    return std::vector<std::string>{arrangementsProgram(width), "handout", moduleFile(width, "module", way),
+                                    handedOut};
+  });
 }
 
 // A library with an xerbla_ opened with RTLD_GLOBAL after a plug-in with a
@@ -415,16 +404,10 @@ TEST(ApplicationReporterArrangements, CallsThroughWhatAPluginHandsOutReachItsRep
 // LAPACK), and closed again: the plug-in keeps its reporter throughout, as
 // the loader bound its library's reference once.
 TEST(ApplicationReporterArrangements, AReporterOpenedGloballyLaterTakesNoReportsOfAPlugin) {
-  for (const char* newcomer : {"tracer", "lapack"}) {
-    SCOPED_TRACE(newcomer);
-    expectArrangementAsDirect(
-        [&](int width, Way way) {
-          return std::vector<std::string>{
-              arrangementsProgram(width), "newcomer", moduleFile(width, "module", way),
-              std::string(newcomer) == "tracer" ? tracerOf(width) : systemLapack(width)};
-        },
-        {Way::preloaded, Way::linked});
-  }
+  expectArrangementAsDirect({"tracer", "lapack"}, [](int width, Way way, const std::string& newcomer) {
+    return std::vector<std::string>{arrangementsProgram(width), "newcomer", moduleFile(width, "module", way),
+                                    newcomer == "tracer" ? tracerOf(width) : systemLapack(width)};
+  });
 }
 
 // The system's LAPACK opened privately by a program without a reporter, its
@@ -433,7 +416,8 @@ TEST(ApplicationReporterArrangements, AReporterOpenedGloballyLaterTakesNoReports
 // message, and the program stops).
 TEST(ApplicationReporterArrangements, ABlasOwnReportGoesWhereItsReferenceIsBound) {
   expectArrangementAsDirect(
-      [](int width, Way) {
+      {"dgemv"},
+      [](int width, Way, const std::string&) {
         return std::vector<std::string>{arrangementsProgram(width), "opened", systemLapack(width)};
       },
       {Way::preloaded});
