@@ -344,10 +344,19 @@ std::string systemLapack(int width) { return width == 64 ? "liblapack64.so.3" : 
 // variant of the arrangement.
 using Arrangement = std::function<std::vector<std::string>(int width, Way way, const std::string& variant)>;
 
+// A program built with AddressSanitizer can have nothing preloaded ahead of
+// the sanitizer's runtime: there the private copies run alone.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool preloadable = false;
+#else
+constexpr bool preloadable = true;
+#endif
+
 void expectArrangementAsDirect(const std::vector<std::string>& variants, const Arrangement& arrangement,
                                const std::vector<Way>& ways = {Way::preloaded, Way::linked}) {
   for (int width : {32, 64}) {
     for (Way way : ways) {
+      if (way == Way::preloaded && !preloadable) continue;
       for (const auto& variant : variants) {
         SCOPED_TRACE(std::to_string(width) + "-bit, " + (way == Way::linked ? "a private copy" : "preloaded") +
                      ", " + variant);
