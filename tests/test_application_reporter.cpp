@@ -281,12 +281,15 @@ TEST(ApplicationReporterPreloaded, APreloadedTracerHandsEachReportOnOnce) {
 // sign-extended copy, and nothing past INFO's four bytes is read.
 TEST(ApplicationReporterPreloaded, A32BitInfoOfAnotherCpuLibraryReachesA64BitReporterWidened) {
   for (const char* cpu : {NARROW_CPU_LIB, NARROW_FRONT_LIB}) {
-    for (const char* kind : {"library", "local", "local-needed"}) {
+    for (const auto& [way, kind] : std::vector<std::pair<Way, std::string>>{
+             {Way::preloaded, "library"}, {Way::preloaded, "local"}, {Way::preloaded, "local-needed"},
+             {Way::linked, "library"}}) {
       for (const auto& [scenario, mode] : std::vector<std::pair<std::string, char>>{
                {"reports", 'j'}, {"reports", 'r'}, {"one-site", 'j'}}) {
-        SCOPED_TRACE(std::string(cpu) + ", " + kind + ", " + scenario + " " + mode);
+        SCOPED_TRACE(std::string(cpu) + ", " + (way == Way::linked ? "linked" : "preloaded") + ", " + kind + ", " +
+                     scenario + " " + mode);
         auto direct = run(Way::direct, {64, kind}, scenario, mode);
-        auto through = run(Way::preloaded, {64, kind}, scenario, mode, {{"TOLM_CPU_LIB", cpu}});
+        auto through = run(way, {64, kind}, scenario, mode, {{"TOLM_CPU_LIB", cpu}});
         EXPECT_EQ(through.output, direct.output);
         EXPECT_EQ(through.status, direct.status);
       }
