@@ -288,11 +288,11 @@ constinit std::atomic<EntryOf<R, P...>> callSlot{&forwardFull<R, P...>};
 template <const auto& R, class... P>
 __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardFull(P... p) {
   static_assert(sizeof...(P) == RowOf<R>::argumentCount);
-  // Where a CPU library other than lapackcpu.so reports with 64-bit
-  // integers: the call comes from the CPU side (the CPU library, a core it
-  // links), or from this library's own code that a CPU routine it called
-  // left with a jump to xerbla_ (or a handler that a hand-on called: its
-  // INFO, 64-bit already, fits 32 bits and reads the same widened).
+  // With 64-bit integers, a CPU library other than lapackcpu.so reports
+  // with its own 32-bit INFO: a call from the CPU side (the CPU library, a
+  // core it links), or from this library's own code, which a CPU routine it
+  // called left with a jump to xerbla_ (or a handler that a hand-on called
+  // did: its INFO, 64-bit already, fits 32 bits and reads the same widened).
   if constexpr (RowOf<R>::applicationDefinitionFirst && RowOf<R>::hasScalars) {
     const DispatchState& s = dispatchState;
     const void* from = __builtin_return_address(0);
