@@ -356,16 +356,19 @@ constexpr bool preloadable = true;
 #endif
 
 void expectArrangementAsDirect(const std::vector<std::string>& variants, const Arrangement& arrangement,
-                               const std::vector<Way>& ways = {Way::preloaded, Way::linked}) {
+                               const std::vector<Way>& ways = {Way::preloaded, Way::linked},
+                               const std::function<std::string(int width)>& preloadAhead = {}) {
   for (int width : {32, 64}) {
     for (Way way : ways) {
       if (way == Way::preloaded && !preloadable) continue;
       for (const auto& variant : variants) {
         SCOPED_TRACE(std::to_string(width) + "-bit, " + (way == Way::linked ? "a private copy" : "preloaded") +
                      ", " + variant);
-        Environment env = {{"TOLM_ILP64", width == 64 ? "1" : "0"}};
+        const std::string ahead = preloadAhead ? preloadAhead(width) : "";
+        Environment env = {{"TOLM_ILP64", width == 64 ? "1" : "0"},
+                           {"LD_PRELOAD", ahead.empty() ? std::nullopt : std::optional<std::string>(ahead)}};
         auto direct = execute(arrangement(width, Way::direct, variant), env);
-        env.push_back({"LD_PRELOAD", way == Way::preloaded ? std::optional<std::string>(LINK_LIB) : std::nullopt});
+        if (way == Way::preloaded) env.back().second = ahead.empty() ? LINK_LIB : ahead + " " + LINK_LIB;
         auto through = execute(arrangement(width, way, variant), env);
         EXPECT_EQ(through.output, direct.output);
         EXPECT_EQ(through.status, direct.status);
@@ -433,6 +436,118 @@ TEST(ApplicationReporterArrangements, ABlasOwnReportGoesWhereItsReferenceIsBound
         return std::vector<std::string>{arrangementsProgram(width), "opened", systemLapack(width)};
       },
       {Way::preloaded});
+}
+
+// -------------------------------- modules closed, opened again, replaced
+// The LAPACK that plug-in A (with a reporter) loaded and B (without one)
+// shares keeps A loaded as long as the LAPACK is, as the loader does for a
+// reference it bound: B's reports reach A's reporter after the program
+// closed A (and opened another module, which may land where A was), and A
+// opened again is the same A. With a private copy of the link library.
+TEST(ApplicationReporterArrangements, AReportersModuleStaysLoadedWhileTheLapackBoundToItIs) {
+  expectArrangementAsDirect(
+      {"closing"},
+      [](int width, Way way, const std::string&) {
+        return std::vector<std::string>{arrangementsProgram(width), "closing", moduleFile(width, "module", way),
+                                        moduleFile(width, "modulenone", way), moduleFile(width, "moduleother", way)};
+      },
+      {Way::linked});
+}
+
+// Preloaded, the LAPACK's reference leads to the link library, and the
+// program's close unloads A: B's next report goes where the LAPACK, loaded
+// by none now, sends it (its own reporter: the reference message, and the
+// process stops), never into A's place.
+TEST(ApplicationReporterPreloaded, AReportersModuleClosedTakesNoMoreReportsNorDoesWhatLandsInItsPlace) {
+  if (!preloadable) GTEST_SKIP();
+  for (int width : {32, 64}) {
+    SCOPED_TRACE(std::to_string(width) + "-bit");
+    const Environment env = {{"TOLM_ILP64", width == 64 ? "1" : "0"}};
+    auto arrangement = [width](Way way) {
+      return std::vector<std::string>{arrangementsProgram(width), "closing", moduleFile(width, "module", way),
+                                      moduleFile(width, "modulenone", way), moduleFile(width, "moduleother", way)};
+    };
+    const auto direct = execute(arrangement(Way::direct), env);
+    const size_t closed = direct.output.find("closed: 0\n");
+    ASSERT_NE(closed, std::string::npos) << direct.output;
+    Environment preloaded = env;
+    preloaded.push_back({"LD_PRELOAD", LINK_LIB});
+    const auto through = execute(arrangement(Way::preloaded), preloaded);
+    EXPECT_EQ(through.output, direct.output.substr(0, closed + 10) + cpuReport);
+    EXPECT_EQ(through.status, 0);
+  }
+}
+
+// A plug-in closed where it was its LAPACK's only user goes with it: opened
+// again it starts afresh and gets its own reports, and so does another one
+// opened in its place, whose reporter lies elsewhere in it.
+TEST(ApplicationReporterArrangements, APluginOpenedAgainOrInTheClosedOnesPlaceGetsItsOwnReports) {
+  expectArrangementAsDirect({"module", "moduleother"}, [](int width, Way way, const std::string& next) {
+    return std::vector<std::string>{arrangementsProgram(width), "reload", moduleFile(width, "module", way),
+                                    moduleFile(width, next, way)};
+  });
+}
+
+// A library with an xerbla_ that joins the global scope after a plug-in's
+// LAPACK was loaded, but before its first report (opened with RTLD_GLOBAL,
+// or opened and then promoted with RTLD_NOLOAD | RTLD_GLOBAL): the loader
+// bound the LAPACK's reference when it loaded it, the plug-in keeps its
+// reporter.
+TEST(ApplicationReporterArrangements, AReporterJoiningTheGlobalScopeBeforeTheFirstReportTakesNone) {
+  expectArrangementAsDirect({"tracer global", "tracer promoted", "lapack global", "lapack promoted"},
+                            [](int width, Way way, const std::string& variant) {
+                              const std::string newcomer = variant.substr(0, variant.find(' '));
+                              return std::vector<std::string>{
+                                  arrangementsProgram(width), "late", moduleFile(width, "module", way),
+                                  newcomer == "tracer" ? tracerOf(width) : systemLapack(width),
+                                  variant.substr(variant.find(' ') + 1)};
+                            });
+}
+
+// A plug-in opened with RTLD_DEEPBIND in a program whose xerbla_ (a tracing
+// library's, preloaded) comes first in the global scope: the plug-in's own
+// scope is searched first, its reporter gets the reports; without one the
+// reference message stops the process.
+TEST(ApplicationReporterArrangements, ADeepBoundPluginsReportsStayInItsOwnScope) {
+  expectArrangementAsDirect(
+      {"module", "modulenone"},
+      [](int width, Way way, const std::string& kind) {
+        return std::vector<std::string>{arrangementsProgram(width), "deep", moduleFile(width, kind, way)};
+      },
+      {Way::preloaded, Way::linked}, tracerOf);
+}
+
+// One thread has plug-in B report again and again while the main thread
+// closes A, whose reporter the shared LAPACK's reports go to. With a
+// private copy, as with the reference, A stays loaded and gets every report;
+// preloaded, the reports after A's unloading get the LAPACK's own reporter
+// (the reference message, and the process stops). Never a crash.
+TEST(ApplicationReporterArrangements, ClosingTheReportersModuleWhileAnotherThreadReportsIsSafe) {
+  for (int width : {32, 64}) {
+    const Environment env = {{"TOLM_ILP64", width == 64 ? "1" : "0"}};
+    auto arrangement = [width](Way way) {
+      return std::vector<std::string>{arrangementsProgram(width), "racing", moduleFile(width, "module", way),
+                                      moduleFile(width, "modulenone", way)};
+    };
+    const std::string reached = "every report reached the first plug-in\n";
+    for (int run = 0; run < 5; ++run) {
+      SCOPED_TRACE(std::to_string(width) + "-bit, run " + std::to_string(run));
+      const auto direct = execute(arrangement(Way::direct), env);
+      EXPECT_EQ(direct.output, reached);
+      const auto copy = execute(arrangement(Way::linked), env);
+      EXPECT_EQ(copy.output, reached);
+      EXPECT_EQ(copy.status, direct.status);
+      if (!preloadable) continue;
+      Environment preloaded = env;
+      preloaded.push_back({"LD_PRELOAD", LINK_LIB});
+      const auto through = execute(arrangement(Way::preloaded), preloaded);
+      EXPECT_TRUE(through.output == reached ||
+                  (through.output.starts_with(" ** On entry to DGEMV parameter number ") &&
+                   through.output.find('\n') == through.output.size() - 1))
+          << through.output;
+      EXPECT_EQ(through.status, 0);
+    }
+  }
 }
 
 // ------------------------------------------------- under another soname
@@ -673,6 +788,59 @@ TEST(ApplicationReporterCopies, ClosingOneCopyWhileAnotherReportsIsSafe) {
     EXPECT_EQ(r.status, 0) << width << "-bit";
     EXPECT_NE(r.output.find("plug-in 2: every report reached, plug-in 1: valid calls right\n"), std::string::npos)
         << width << "-bit: " << r.output.substr(r.output.size() > 2000 ? r.output.size() - 2000 : 0);
+    removeFolder(copies.folder);
+  }
+}
+
+// Four plug-ins report on threads of their own (their reporters leave each
+// report by a long jump) while four others are closed and opened again and
+// again on threads of their own: with a copy of the link library each, and
+// preloaded over plug-ins with copies of the reference libraries each, as
+// with the reference libraries alone. A bounded run; bench/report_stress.sh
+// runs it for longer.
+TEST(ApplicationReporterCopies, ReportsWhileOtherPluginsAreClosedAndOpenedReachTheirReporters) {
+  for (int width : {32, 64}) {
+    Plugins reference = pluginsWithOwnCopies(width, 8, true);
+    Plugins copies = pluginsWithOwnCopies(width, 8, false);
+    ASSERT_FALSE(reference.folder.empty() || copies.folder.empty());
+    const std::vector<std::string> arguments = {"stress", "4", "5"};
+    auto direct = runPlugins(width, reference, concat(arguments, reference.files));
+    ASSERT_EQ(direct.status, 0) << direct.output;
+    for (Way way : {Way::linked, Way::preloaded}) {
+      if (way == Way::preloaded && !preloadable) continue;
+      SCOPED_TRACE(std::to_string(width) + "-bit, " + (way == Way::linked ? "private copies" : "preloaded"));
+      auto through = way == Way::linked ? runPlugins(width, copies, concat(arguments, copies.files))
+                                        : runPlugins(width, reference, concat(arguments, reference.files),
+                                                     {{"LD_PRELOAD", LINK_LIB}});
+      EXPECT_EQ(through.output, direct.output);
+      EXPECT_EQ(through.status, direct.status);
+    }
+    if (getenv("KEEPF")) continue;
+    removeFolder(reference.folder);
+    removeFolder(copies.folder);
+  }
+}
+
+// A plug-in opened, made to report for the first time and closed, again and
+// again, while another thread opens and closes a library of one function.
+TEST(ApplicationReporterCopies, FirstReportsWhileAnotherThreadOpensAndClosesALibrary) {
+  for (int width : {32, 64}) {
+    Plugins reference = pluginsWithOwnCopies(width, 1, true);
+    Plugins copies = pluginsWithOwnCopies(width, 1, false);
+    ASSERT_FALSE(reference.folder.empty() || copies.folder.empty());
+    const std::string expected = "200 of 200 plug-ins got their reports\n";
+    auto direct = runPlugins(width, reference, {"firsts", "200", TRIVIAL_LIB, reference.files[0]});
+    EXPECT_EQ(direct.output, expected);
+    auto copy = runPlugins(width, copies, {"firsts", "200", TRIVIAL_LIB, copies.files[0]});
+    EXPECT_EQ(copy.output, expected);
+    EXPECT_EQ(copy.status, 0);
+    if (preloadable) {
+      auto preloaded = runPlugins(width, reference, {"firsts", "200", TRIVIAL_LIB, reference.files[0]},
+                                  {{"LD_PRELOAD", LINK_LIB}});
+      EXPECT_EQ(preloaded.output, expected);
+      EXPECT_EQ(preloaded.status, 0);
+    }
+    removeFolder(reference.folder);
     removeFolder(copies.folder);
   }
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -219,13 +220,15 @@ inline FortranArgument<T> fortranArgument(T value) {
 }
 
 // The call of the application's definition, in a frame of its own: a walk
-// of the stack counts these frames as the hand-ons still running.
+// of the stack counts these frames as the hand-ons still running, and finds
+// by its frame address the hold a hand-on keeps on the definition's object.
 template <const auto& R, class... P>
-__attribute__((noinline)) void callApplicationDefinition(void* entry, P... p) {
+__attribute__((noinline)) void callApplicationDefinition(ApplicationEntry entry, P... p) {
   using Definition = void (*)(FortranArgument<P>...);
-  const void* previous = beginHandOn(entry);
-  reinterpret_cast<Definition>(entry)(fortranArgument(p)...);
-  endHandOn(previous);
+  const HandOn handOn =
+      beginHandOn(entry, __builtin_dwarf_cfa(), reinterpret_cast<const void*>(&callApplicationDefinition<R, P...>));
+  reinterpret_cast<Definition>(entry.definition)(fortranArgument(p)...);
+  endHandOn(handOn);
 }
 
 // The routine a call of the error reporter names: its first argument, whose
@@ -317,10 +320,13 @@ __attribute__((always_inline)) inline typename RowOf<R>::CpuReturn forwardCall(c
   if (verbose) logIssuing("CPU", "no GPU function available");
   const bool wide = s.ilp64 != 0;
   if constexpr (RowType::applicationDefinitionFirst) {
+    static_assert(std::string_view(underscoreNameOf<R>.text) == reporterName,
+                  "the application's definition comes first for its error reporter");
     constexpr auto handOn = &callApplicationDefinition<R, P...>;
     const NamedRoutine named = namedRoutine(p...);
-    if (void* entry = applicationDefinition(underscoreNameOf<R>.text, reinterpret_cast<const void*>(handOn),
-                                            returnAddress, named.name, named.length))
+    const ApplicationEntry entry =
+        applicationDefinition(reinterpret_cast<const void*>(handOn), returnAddress, named.name, named.length);
+    if (entry.definition != nullptr)
       return callAround<R>([entry](P... q) { handOn(entry, q...); }, verbose, wide, p...);
   } else {
     (void)returnAddress;

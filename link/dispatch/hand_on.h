@@ -9,19 +9,31 @@
 
 namespace tolm {
 
+// The one routine an application defines for this library's calls to go to
+// first: its error reporter.
+inline constexpr char reporterName[] = "xerbla_";
+
 // Hand-ons of one thread that may be running inside each other at most: a
 // call made inside this many goes to the CPU library. (A definition that
 // hands every call back to the process's own name would otherwise recurse
 // until its stack runs out.)
 constexpr int handOnNestingBound = 64;
 
-// The definition of underscoreName that the call would reach without this
-// library, as the loader binds a library's reference to it: the first of
-// the process's global scope; where that has none, the first in the own
-// scope of the object whose dlopen loaded the library (the object opened,
-// then its needed libraries, breadth first). Never this library's, another
-// copy's or the CPU side's. The library is the one whose reference the call
-// stands for:
+// The definition a call is handed on to, and a handle (from dlopen) that
+// keeps its object loaded until the call returns, where nothing else does.
+struct ApplicationEntry {
+  void* definition;
+  void* hold;
+};
+
+// The reporter that the call would reach without this library, as the
+// loader binds a library's reference to it when it loads the library: the
+// first of the process's global scope as the scope was then; where that had
+// none, the first in the own scope of the object whose dlopen loaded the
+// library (the object opened, then its needed libraries, breadth first; with
+// RTLD_DEEPBIND that scope first). Never this library's, another copy's or
+// the CPU side's. The library is the one whose reference the call stands
+// for:
 // - a library that made the call itself (a BLAS reporting from its own
 //   routine, an application's own call): that library;
 // - a call of the CPU side, for a routine called through this library: this
@@ -31,28 +43,43 @@ constexpr int handOnNestingBound = 64;
 //   routine (routineLength characters, "DGEMV ") binds without this one;
 //   where that module reaches none, the only library of the process that
 //   has the routine; where there are several, this library.
-// The choice is made at the library's first call and kept while the library
-// and the definition stay loaded, where the global scope had none then.
+// This library's own is asked of the loader when it loads the library; the
+// loader then keeps the reporter's object loaded as long as this library.
+// Another library's is chosen at its first report and kept until an object
+// is unloaded; the global scope's first counts where its object was loaded
+// before the dlopen that loaded the library (or both at start-up).
 // When a handler handed the call on to this library's (returnAddress, the
 // return address of this library's definition, lies in it, or in the code
 // that called it), which a lookup by name does not find first, the one that
-// follows it in the process's order instead. Null when there is none, and
-// when handOnNestingBound hand-ons are still running on the calling thread's
-// stack, each a frame of the function at handOnFunction (counted by a walk
-// of the stack, which sees no more frames than there are).
-TOLM_HIDDEN TOLM_COLD void* applicationDefinition(const char* underscoreName, const void* handOnFunction,
-                                                  const void* returnAddress, const char* routine,
-                                                  size_t routineLength);
+// follows it in the process's order instead. No definition when there is
+// none, and when handOnNestingBound hand-ons are still running on the
+// calling thread's stack, each a frame of the function at handOnFunction
+// (counted by a walk of the stack, which sees no more frames than there
+// are).
+TOLM_HIDDEN TOLM_COLD ApplicationEntry applicationDefinition(const void* handOnFunction, const void* returnAddress,
+                                                             const char* routine, size_t routineLength);
+
+// Whether the CPU library is to hand this library the reports of every call
+// made through it, also where the process has a global xerbla_: where its
+// own reporter is not the one the global scope has first for good.
+TOLM_HIDDEN TOLM_COLD bool reportsOfEveryCall();
 
 // Whether an address lies on the CPU side: the CPU library, or a library in
 // its own scope (a core it links).
 TOLM_HIDDEN TOLM_COLD bool isCpuLibraryCode(const void* address);
 
-// Mark the start of a hand-on to definition on the calling thread, and its
-// normal end (given what the start returned). A definition that leaves by a
-// long jump or an exception skips the end; the count of hand-ons is then too
-// high, and only ever triggers a walk.
-TOLM_HIDDEN TOLM_COLD const void* beginHandOn(const void* definition);
-TOLM_HIDDEN TOLM_COLD void endHandOn(const void* previous);
+// Mark the start of a hand-on to an entry on the calling thread, in the
+// frame of the hand-on function whose canonical frame address is frame, and
+// its normal end. A definition that leaves by a long jump or an exception
+// skips the end: the count of hand-ons is then too high, and only ever
+// triggers a walk; the entry's hold is released once a walk of the stack no
+// longer finds the frame, or when the thread ends.
+struct HandOn {
+  const void* previous;
+  const void* frame;
+};
+TOLM_HIDDEN TOLM_COLD HandOn beginHandOn(const ApplicationEntry& entry, const void* frame,
+                                         const void* handOnFunction);
+TOLM_HIDDEN TOLM_COLD void endHandOn(const HandOn& handOn);
 
 }  // namespace tolm

@@ -4,6 +4,8 @@
 
 #include <elf.h>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,11 +16,11 @@ namespace {
 // The string table of an object's dynamic section. The loader rewrites the
 // section's addresses to run-time ones where the section is writable; a
 // read-only one keeps the addresses of the file.
-const char* stringTableOf(const link_map* object) {
-  for (const ElfW(Dyn)* d = object->l_ld; d->d_tag != DT_NULL; ++d) {
+const char* stringTableOf(const ElfW(Dyn)* dynamic, ElfW(Addr) base) {
+  for (const ElfW(Dyn)* d = dynamic; d->d_tag != DT_NULL; ++d) {
     if (d->d_tag != DT_STRTAB) continue;
     ElfW(Addr) address = d->d_un.d_ptr;
-    if (address < object->l_addr) address += object->l_addr;
+    if (address < base) address += base;
     return reinterpret_cast<const char*>(address);
   }
   return nullptr;
@@ -96,131 +98,346 @@ bool isLinkLibraryCopy(const LoadedObject& object) {
   return false;
 }
 
-void forEachNeeded(const link_map* object, bool (*visit)(link_map* needed, void* context), void* context) {
-  const char* strings = stringTableOf(object);
-  if (strings == nullptr) return;
-  for (const ElfW(Dyn)* d = object->l_ld; d->d_tag != DT_NULL; ++d) {
-    if (d->d_tag != DT_NEEDED) continue;
-    void* handle = dlopen(strings + d->d_un.d_val, RTLD_LAZY | RTLD_NOLOAD);
-    if (handle == nullptr) continue;
-    link_map* needed = nullptr;
-    const bool known = dlinfo(handle, RTLD_DI_LINKMAP, &needed) == 0;
-    dlclose(handle);
-    if (known && visit(needed, context)) return;
+HeldObjects::~HeldObjects() {
+  for (int i = count_ - 1; i >= 0; --i) dlclose(handles_[i]);
+  std::free(handles_);
+}
+
+link_map* HeldObjects::take(void* handle) {
+  if (handle == nullptr) return nullptr;
+  link_map* map = nullptr;
+  if (count_ == room_) {
+    const int room = room_ == 0 ? 16 : 2 * room_;
+    auto* grown = static_cast<void**>(std::realloc(handles_, sizeof(void*) * static_cast<size_t>(room)));
+    if (grown == nullptr) {
+      dlclose(handle);
+      return nullptr;
+    }
+    handles_ = grown;
+    room_ = room;
   }
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) {
+    dlclose(handle);
+    return nullptr;
+  }
+  handles_[count_++] = handle;
+  return map;
 }
 
 namespace {
 
-// A loaded object's handle, by the name it was loaded as; null for one that
-// is not (or no longer) loaded.
-void* handleOf(const link_map* object) {
-  const char* name = object->l_name != nullptr && object->l_name[0] != '\0' ? object->l_name : nullptr;
-  return dlopen(name, RTLD_LAZY | RTLD_NOLOAD);
+// A handle of the object loaded under a name (empty: the program), if one
+// is.
+void* handleByName(const char* name) {
+  return dlopen(name != nullptr && name[0] != '\0' ? name : nullptr, RTLD_LAZY | RTLD_NOLOAD);
 }
 
-// The loaded objects in the order the loader loaded them (its list of
-// objects, in which what one dlopen loads follows the object opened, in the
-// order of its needed libraries, breadth first).
-struct LoadOrder {
-  link_map** objects = nullptr;
-  int count = 0;
-  int room = 0;
-  bool complete = true;
-  ~LoadOrder() { std::free(objects); }
-  int indexOf(const link_map* object) const {
-    for (int i = 0; i < count; ++i)
-      if (objects[i] == object) return i;
-    return -1;
+bool lies(const dl_phdr_info* info, uintptr_t address) {
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& p = info->dlpi_phdr[i];
+    const uintptr_t start = info->dlpi_addr + p.p_vaddr;
+    if (p.p_type == PT_LOAD && address >= start && address - start < p.p_memsz) return true;
   }
+  return false;
+}
+
+// The name and load address of the object an address lies in, copied while
+// the loader's lock keeps the object in its list.
+struct NamedAt {
+  uintptr_t address;
+  uintptr_t base;
+  char* name;
 };
 
-// Records an address in each object's first loaded segment: the loader's
-// lock is held here, the objects are named after it.
-int recordObject(dl_phdr_info* info, size_t, void* data) {
-  auto& order = *static_cast<LoadOrder*>(data);
-  for (int i = 0; i < info->dlpi_phnum; ++i) {
-    if (info->dlpi_phdr[i].p_type != PT_LOAD) continue;
-    if (order.count == order.room) {
-      const int room = order.room == 0 ? 64 : 2 * order.room;
-      auto* grown = static_cast<link_map**>(std::realloc(order.objects, sizeof(link_map*) * room));
-      if (grown == nullptr) {
-        order.complete = false;
-        return 1;
-      }
-      order.objects = grown;
-      order.room = room;
-    }
-    order.objects[order.count++] = reinterpret_cast<link_map*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
-    return 0;
-  }
-  return 0;
+int nameObjectAt(dl_phdr_info* info, size_t, void* data) {
+  auto& at = *static_cast<NamedAt*>(data);
+  if (!lies(info, at.address)) return 0;
+  const char* name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+  at.name = static_cast<char*>(std::malloc(std::strlen(name) + 1));
+  if (at.name != nullptr) std::strcpy(at.name, name);
+  at.base = info->dlpi_addr;
+  return 1;
 }
 
-bool readLoadOrder(LoadOrder& order) {
-  auto iterate = TOLM_REPORT_FUNCTION(decltype(&dl_iterate_phdr), "dl_iterate_phdr");
-  if (iterate == nullptr) return false;
-  iterate(recordObject, &order);
-  // Each recorded address, named by its object (null for one unloaded since).
-  for (int i = 0; i < order.count; ++i) order.objects[i] = ownerOf(order.objects[i]);
-  return order.complete;
+int readUnloads(dl_phdr_info* info, size_t size, void* data) {
+  if (size >= offsetof(dl_phdr_info, dlpi_subs) + sizeof info->dlpi_subs)
+    *static_cast<unsigned long long*>(data) = info->dlpi_subs;
+  return 1;
 }
 
 }  // namespace
 
+namespace {
+
+struct NoteAt {
+  uintptr_t address;
+  bool found;
+  bool copy;
+};
+
+int readNoteAt(dl_phdr_info* info, size_t, void* data) {
+  auto& at = *static_cast<NoteAt*>(data);
+  if (!lies(info, at.address)) return 0;
+  at.found = true;
+  for (int i = 0; i < info->dlpi_phnum && !at.copy; ++i) {
+    const ElfW(Phdr)& p = info->dlpi_phdr[i];
+    if (p.p_type != PT_NOTE) continue;
+    const char* from = reinterpret_cast<const char*>(info->dlpi_addr + p.p_vaddr);
+    at.copy = lies(info, info->dlpi_addr + p.p_vaddr) && lies(info, info->dlpi_addr + p.p_vaddr + p.p_filesz - 1) &&
+              holdsLinkNote(from, from + p.p_filesz);
+  }
+  return 1;
+}
+
+}  // namespace
+
+bool isLinkLibraryCopyAt(const void* address) {
+  auto iterate = TOLM_REPORT_FUNCTION(decltype(&dl_iterate_phdr), "dl_iterate_phdr");
+  NoteAt at{reinterpret_cast<uintptr_t>(address), false, false};
+  if (iterate != nullptr && address != nullptr) iterate(readNoteAt, &at);
+  return at.copy;
+}
+
+void* holdObjectAt(const void* address) {
+  auto iterate = TOLM_REPORT_FUNCTION(decltype(&dl_iterate_phdr), "dl_iterate_phdr");
+  if (iterate == nullptr || address == nullptr) return nullptr;
+  NamedAt at{reinterpret_cast<uintptr_t>(address), 0, nullptr};
+  iterate(nameObjectAt, &at);
+  if (at.name == nullptr) return nullptr;
+  void* handle = handleByName(at.name);
+  std::free(at.name);
+  if (handle == nullptr) return nullptr;
+  // Held now: the object of that name, if the address still lies in it.
+  link_map* map = nullptr;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_addr == at.base &&
+      ownerOf(address) == map)
+    return handle;
+  dlclose(handle);
+  return nullptr;
+}
+
+link_map* holdObjectAt(const void* address, HeldObjects& held) { return held.take(holdObjectAt(address)); }
+
+unsigned long long unloadsSoFar() {
+  auto iterate = TOLM_REPORT_FUNCTION(decltype(&dl_iterate_phdr), "dl_iterate_phdr");
+  unsigned long long unloads = 0;
+  if (iterate != nullptr) iterate(readUnloads, &unloads);
+  return unloads;
+}
+
+void forEachNeeded(const link_map* object, HeldObjects& held, bool (*visit)(link_map* needed, void* context),
+                   void* context) {
+  const char* strings = stringTableOf(object->l_ld, object->l_addr);
+  if (strings == nullptr) return;
+  for (const ElfW(Dyn)* d = object->l_ld; d->d_tag != DT_NULL; ++d) {
+    if (d->d_tag != DT_NEEDED) continue;
+    link_map* needed = held.take(dlopen(strings + d->d_un.d_val, RTLD_LAZY | RTLD_NOLOAD));
+    if (needed != nullptr && visit(needed, context)) return;
+  }
+}
+
 void* definitionIn(const char* name, const link_map* object) {
-  void* handle = handleOf(object);
+  void* handle = handleByName(object->l_name);
   if (handle == nullptr) return nullptr;
   void* entry = dlsym(handle, name);  // the object's own when it has one
   dlclose(handle);
   return entry != nullptr && ownerOf(entry) == object ? entry : nullptr;
 }
 
-void forEachLoaded(bool (*visit)(link_map* object, void* context), void* context) {
-  LoadOrder order;
-  readLoadOrder(order);
-  for (int i = 0; i < order.count; ++i)
-    if (order.objects[i] != nullptr && visit(order.objects[i], context)) return;
+// Records each object while the loader's lock keeps it in the list: its link
+// map (from the loader's table of address ranges, which takes no lock), its
+// load address, its name and soname, and the names of its needed libraries.
+struct LoadOrderRecorder {
+  static int record(dl_phdr_info* info, size_t, void* data) {
+    auto& order = *static_cast<LoadOrder*>(data);
+    const ElfW(Phdr)* first = nullptr;
+    const ElfW(Dyn)* dynamic = nullptr;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+      const ElfW(Phdr)& p = info->dlpi_phdr[i];
+      if (p.p_type == PT_LOAD && first == nullptr) first = &p;
+      if (p.p_type == PT_DYNAMIC) dynamic = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + p.p_vaddr);
+    }
+    if (first == nullptr) return 0;
+    link_map* map = ownerOf(reinterpret_cast<const void*>(info->dlpi_addr + first->p_vaddr));
+    if (map == nullptr) return 0;
+    if (order.count_ == order.room_) {
+      const int room = order.room_ == 0 ? 64 : 2 * order.room_;
+      auto* grown = static_cast<LoadOrder::Entry*>(
+          std::realloc(order.entries_, sizeof(LoadOrder::Entry) * static_cast<size_t>(room)));
+      if (grown == nullptr) return order.fail();
+      order.entries_ = grown;
+      order.room_ = room;
+    }
+    LoadOrder::Entry e{map, info->dlpi_addr, 0, 0, order.neededCount_, 0};  // soname 0: the empty text
+    e.name = order.keep(info->dlpi_name != nullptr ? info->dlpi_name : "");
+    const char* strings = dynamic != nullptr ? stringTableOf(dynamic, info->dlpi_addr) : nullptr;
+    for (const ElfW(Dyn)* d = dynamic; strings != nullptr && d->d_tag != DT_NULL; ++d) {
+      if (d->d_tag == DT_SONAME) e.soname = order.keep(strings + d->d_un.d_val);
+      if (d->d_tag != DT_NEEDED) continue;
+      if (order.neededCount_ == order.neededRoom_) {
+        const int room = order.neededRoom_ == 0 ? 256 : 2 * order.neededRoom_;
+        auto* grown = static_cast<size_t*>(std::realloc(order.neededNames_, sizeof(size_t) * static_cast<size_t>(room)));
+        if (grown == nullptr) return order.fail();
+        order.neededNames_ = grown;
+        order.neededRoom_ = room;
+      }
+      order.neededNames_[order.neededCount_++] = order.keep(strings + d->d_un.d_val);
+      ++e.neededCount;
+    }
+    if (!order.complete_) return 1;
+    order.entries_[order.count_++] = e;
+    return 0;
+  }
+};
+
+LoadOrder::LoadOrder() {
+  auto iterate = TOLM_REPORT_FUNCTION(decltype(&dl_iterate_phdr), "dl_iterate_phdr");
+  if (iterate == nullptr) {
+    complete_ = false;
+    return;
+  }
+  keep("");
+  iterate(LoadOrderRecorder::record, this);
+  needed_ = static_cast<int*>(std::malloc(sizeof(int) * (static_cast<size_t>(neededCount_) + 1)));
+  if (needed_ == nullptr) {
+    complete_ = false;
+    count_ = 0;
+    return;
+  }
+  for (int i = 0; i < neededCount_; ++i) needed_[i] = loadedAs(text(neededNames_[i]));
 }
 
-link_map* openerOf(link_map* object) {
-  LoadOrder order;
-  if (object == nullptr || !readLoadOrder(order)) return object;
-  // Each object in load order that no object before it needs was opened
-  // (or is the program); the objects it needs that were not loaded yet
-  // follow it. The first of them whose needed libraries reach the object
-  // loaded it.
-  auto* reached = static_cast<bool*>(std::calloc(static_cast<size_t>(order.count), sizeof(bool)));
-  auto* queue = static_cast<int*>(std::malloc(sizeof(int) * static_cast<size_t>(order.count)));
-  link_map* opener = object;
-  struct Search {
-    LoadOrder& order;
-    bool* reached;
-    int* queue;
-    int queued;
-  };
+LoadOrder::~LoadOrder() {
+  std::free(entries_);
+  std::free(names_);
+  std::free(neededNames_);
+  std::free(needed_);
+}
+
+int LoadOrder::fail() {
+  complete_ = false;
+  return 1;
+}
+
+size_t LoadOrder::keep(const char* text) {
+  const size_t length = std::strlen(text) + 1;
+  if (namesUsed_ + length > namesRoom_) {
+    size_t room = namesRoom_ == 0 ? 4096 : 2 * namesRoom_;
+    while (room < namesUsed_ + length) room *= 2;
+    auto* grown = static_cast<char*>(std::realloc(names_, room));
+    if (grown == nullptr) {
+      fail();
+      return 0;
+    }
+    names_ = grown;
+    namesRoom_ = room;
+  }
+  std::memcpy(names_ + namesUsed_, text, length);
+  namesUsed_ += length;
+  return namesUsed_ - length;
+}
+
+// As the loader names an object for a needed library: by its soname, the
+// name it was loaded as, or (for a name without a slash) its file name.
+int LoadOrder::loadedAs(const char* name) const {
+  const bool path = std::strchr(name, '/') != nullptr;
+  for (int i = 0; i < count_; ++i) {
+    const Entry& e = entries_[i];
+    const char* file = text(e.name);
+    const char* slash = std::strrchr(file, '/');
+    if (std::strcmp(text(e.soname), name) == 0 || std::strcmp(file, name) == 0 ||
+        (!path && slash != nullptr && std::strcmp(slash + 1, name) == 0))
+      return i;
+  }
+  return -1;
+}
+
+int LoadOrder::indexOf(const link_map* object) const {
+  for (int i = 0; i < count_; ++i)
+    if (entries_[i].map == object) return i;
+  return -1;
+}
+
+link_map* LoadOrder::hold(int index, HeldObjects& held) const {
+  if (index < 0 || index >= count_) return nullptr;
+  const Entry& e = entries_[index];
+  void* handle = handleByName(text(e.name));
+  if (handle == nullptr) return nullptr;
+  link_map* map = nullptr;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map != e.map || map->l_addr != e.base) {
+    dlclose(handle);  // unloaded since, another object loaded under its name
+    return nullptr;
+  }
+  return held.take(handle);
+}
+
+void LoadOrder::reach(bool* reached, int* queue, int& queued, int from) const {
+  for (int q = from; q < queued; ++q) {
+    const Entry& e = entries_[queue[q]];
+    for (int n = e.neededFirst; n < e.neededFirst + e.neededCount; ++n) {
+      const int i = needed_[n];
+      if (i >= 0 && !reached[i]) {
+        reached[i] = true;
+        queue[queued++] = i;
+      }
+    }
+  }
+}
+
+namespace {
+
+// The number of objects loaded at start-up, which stay loaded and first in
+// the order: counted once.
+constinit std::atomic<int> keptStartupCount{0};
+
+}  // namespace
+
+int LoadOrder::startupCount() const {
+  if (int kept = keptStartupCount.load(std::memory_order_relaxed)) return kept;
+  auto* reached = static_cast<bool*>(std::calloc(static_cast<size_t>(count_) + 1, sizeof(bool)));
+  auto* queue = static_cast<int*>(std::malloc(sizeof(int) * (static_cast<size_t>(count_) + 1)));
+  int count = 0;
+  if (reached != nullptr && queue != nullptr && count_ > 0) {
+    // The program and what it needs, and what was preloaded (the objects
+    // right after the program that it does not need, the vDSO among them)
+    // with what that needs.
+    int queued = 0;
+    reached[0] = true;
+    queue[queued++] = 0;
+    reach(reached, queue, queued, 0);
+    int i = 1;
+    for (; i < count_ && !reached[i]; ++i) {
+      const int from = queued;
+      reached[i] = true;
+      queue[queued++] = i;
+      reach(reached, queue, queued, from);
+    }
+    while (i < count_ && reached[i]) ++i;
+    count = i;
+  }
+  std::free(reached);
+  std::free(queue);
+  if (count > 0 && complete_) keptStartupCount.store(count, std::memory_order_relaxed);
+  return count;
+}
+
+int LoadOrder::openerOf(int index) const {
+  if (index < 0 || index >= count_) return index;
+  // Each object in load order that no object before it needs was opened (or
+  // is the program); the objects it needs that were not loaded yet follow
+  // it. The first of them whose needed libraries reach the object loaded it.
+  auto* reached = static_cast<bool*>(std::calloc(static_cast<size_t>(count_), sizeof(bool)));
+  auto* queue = static_cast<int*>(std::malloc(sizeof(int) * static_cast<size_t>(count_)));
+  int opener = index;
   if (reached != nullptr && queue != nullptr) {
-    const int target = order.indexOf(object);
-    for (int r = 0; r < order.count && target >= 0; ++r) {
-      if (order.objects[r] == nullptr || reached[r]) continue;
-      Search search{order, reached, queue, 0};
+    for (int r = 0; r <= index; ++r) {
+      if (reached[r]) continue;
+      int queued = 0;
       reached[r] = true;
-      queue[search.queued++] = r;
-      for (int q = 0; q < search.queued && !reached[target]; ++q)
-        forEachNeeded(
-            order.objects[queue[q]],
-            [](link_map* needed, void* s) {
-              auto& search = *static_cast<Search*>(s);
-              const int i = search.order.indexOf(needed);
-              if (i >= 0 && !search.reached[i]) {
-                search.reached[i] = true;
-                search.queue[search.queued++] = i;
-              }
-              return false;
-            },
-            &search);
-      if (reached[target]) {
-        opener = order.objects[r];
+      queue[queued++] = r;
+      reach(reached, queue, queued, 0);
+      if (reached[index]) {
+        opener = r;
         break;
       }
     }
@@ -228,6 +445,11 @@ link_map* openerOf(link_map* object) {
   std::free(reached);
   std::free(queue);
   return opener;
+}
+
+int LoadOrder::globalBefore(int opener) const {
+  const int startup = startupCount();
+  return opener < startup ? startup : opener;
 }
 
 bool findUnwinder(Unwinder& u) {

@@ -9,6 +9,7 @@
 #include <unwind.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 // The first and the last byte of the object (library or program) the code
@@ -87,20 +88,63 @@ inline link_map* ownerOf(const void* address) {
 // name or soname: it carries the library's note.
 bool isLinkLibraryCopy(const LoadedObject& object);
 
-// An object's needed libraries, in their order, as loaded: visit(needed) for
-// each until it returns true.
-void forEachNeeded(const link_map* object, bool (*visit)(link_map* needed, void* context), void* context);
+// Loaded objects held open while a report looks at them: the loader unloads
+// none of them, and frees none of their link maps, until the set releases
+// them (when it goes out of scope). An object that is not held may be
+// unloaded by another thread at any moment: its link map and its memory are
+// only read while it is held, or while its code is on the calling thread's
+// stack.
+class HeldObjects {
+ public:
+  HeldObjects() = default;
+  HeldObjects(const HeldObjects&) = delete;
+  HeldObjects& operator=(const HeldObjects&) = delete;
+  ~HeldObjects();
+  // Takes a handle from dlopen into the set: the object's link map, or null
+  // (the handle then closed) where there is none.
+  link_map* take(void* handle);
+
+ private:
+  void** handles_ = nullptr;
+  int count_ = 0;
+  int room_ = 0;
+};
+
+// A handle that holds the object an address lies in now, or null for an
+// address in no loaded object. dlclose releases it.
+void* holdObjectAt(const void* address);
+
+// Holds the object an address lies in now: its link map, or null.
+link_map* holdObjectAt(const void* address, HeldObjects& held);
+
+// The number of objects the process has unloaded so far. While it stays the
+// same, every object seen loaded is still loaded: the same object, at the
+// same link map.
+unsigned long long unloadsSoFar();
+
+// Whether the object an address lies in is a copy of the link library, read
+// while the loader's lock keeps the object in its list (false for an
+// address in no loaded object).
+bool isLinkLibraryCopyAt(const void* address);
+
+// An object's needed libraries (the object held), in their order, as
+// loaded: visit(needed) for each until it returns true. Each is held in
+// held.
+void forEachNeeded(const link_map* object, HeldObjects& held, bool (*visit)(link_map* needed, void* context),
+                   void* context);
 
 // The first value other than null that visit(object) gives for the objects
-// of a module's own scope, in the order the loader searches it for the
-// module's undefined names: the module, then its needed libraries, breadth
-// first (at most 256 of them); null when there is none.
+// of a module's own scope (the module held, or its code on the stack), in
+// the order the loader searches it for the module's undefined names: the
+// module, then its needed libraries, breadth first (at most 256 of them);
+// null when there is none. Each object visited is held in held.
 template <class Visit>
-auto searchScope(link_map* module, Visit visit) -> decltype(visit(module)) {
+auto searchScope(link_map* module, HeldObjects& held, Visit visit) -> decltype(visit(module)) {
   using Found = decltype(visit(module));
   struct Search {
-    explicit Search(Visit& v) : visit(v) {}
+    Search(Visit& v, HeldObjects& h) : visit(v), held(h) {}
     Visit& visit;
+    HeldObjects& held;
     link_map* objects[256];  // the first count of them met
     int count = 0;
     Found found = nullptr;
@@ -113,31 +157,88 @@ auto searchScope(link_map* module, Visit visit) -> decltype(visit(module)) {
       found = visit(object);
       return found != nullptr;
     }
-  } search(visit);
+  } search(visit, held);
   if (module == nullptr || search.meet(module)) return search.found;
   for (int i = 0; i < search.count; ++i) {
     forEachNeeded(
-        search.objects[i], [](link_map* needed, void* s) { return static_cast<Search*>(s)->meet(needed); }, &search);
+        search.objects[i], held, [](link_map* needed, void* s) { return static_cast<Search*>(s)->meet(needed); },
+        &search);
     if (search.found != nullptr) return search.found;
   }
   return nullptr;
 }
 
 // A loaded object's own definition of a name (not one of its needed
-// libraries'), or null.
+// libraries'), or null. The object held.
 void* definitionIn(const char* name, const link_map* object);
 
-// Each loaded object, in the order the loader loaded them: visit(object)
-// until it returns true.
-void forEachLoaded(bool (*visit)(link_map* object, void* context), void* context);
+// The loaded objects in the order the loader loaded them, as they were when
+// it was made: what one dlopen loads follows the object opened, in the order
+// of its needed libraries, breadth first; the objects loaded at start-up come
+// first. Read while the loader's lock keeps the objects in its list: their
+// link maps (which name them; an object is read again only once held),
+// names, sonames and the names of their needed libraries, which lead to the
+// objects loaded under those names. Nothing is held open to read it: a
+// dlclose of another thread unloads what it unloads.
+class LoadOrder {
+ public:
+  LoadOrder();
+  LoadOrder(const LoadOrder&) = delete;
+  LoadOrder& operator=(const LoadOrder&) = delete;
+  ~LoadOrder();
+  int count() const { return count_; }
+  // The place of an object in the order, or -1.
+  int indexOf(const link_map* object) const;
+  // The object at a place, held; null where it is no longer loaded.
+  link_map* hold(int index, HeldObjects& held) const;
+  // The place of the object whose dlopen loaded the object at a place: the
+  // one opened, in whose own scope the loader looks for the names the object
+  // leaves undefined after the global scope. The program for what was
+  // loaded with it (and a preloaded library for what only it needs); the
+  // object itself for one opened on its own, and for one whose loader was
+  // unloaded since.
+  int openerOf(int index) const;
+  // Where the objects end that were in the global scope when the dlopen of
+  // the object at a place (an opener) loaded what it loaded: the objects
+  // before that place that are in the global scope now were in it then,
+  // unless they joined it later (opened again with RTLD_GLOBAL). What one
+  // dlopen loads joins the global scope only after the loader relocated it;
+  // the objects loaded at start-up are all in it before any is relocated.
+  int globalBefore(int opener) const;
 
-// The object whose dlopen loaded an object: the one opened, in whose own
-// scope the loader looks for the names the object leaves undefined after the
-// global scope. The program for what was loaded with it (and a preloaded
-// library for what only it needs); the object itself for one opened on its
-// own. Where the object that loaded it was unloaded since, the first one
-// opened later that needs it; the object itself where none does.
-link_map* openerOf(link_map* object);
+ private:
+  struct Entry {
+    link_map* map;
+    uintptr_t base;
+    size_t name;    // offsets into names_; the program's name is empty
+    size_t soname;  // empty where it has none
+    int neededFirst;  // its needed libraries' names in needed_
+    int neededCount;
+  };
+  friend struct LoadOrderRecorder;
+  Entry* entries_ = nullptr;
+  int count_ = 0;
+  int room_ = 0;
+  char* names_ = nullptr;
+  size_t namesUsed_ = 0;
+  size_t namesRoom_ = 0;
+  // The needed libraries' names (offsets into names_), then their places.
+  size_t* neededNames_ = nullptr;
+  int* needed_ = nullptr;
+  int neededCount_ = 0;
+  int neededRoom_ = 0;
+  bool complete_ = true;
+  int fail();
+  size_t keep(const char* text);
+  const char* text(size_t offset) const { return names_ + offset; }
+  // The place of the object a needed name leads to, or -1.
+  int loadedAs(const char* name) const;
+  // Marks what the objects queued from queue[from] on need, breadth first.
+  void reach(bool* reached, int* queue, int& queued, int from) const;
+  // The number of objects loaded at start-up (the program, what was
+  // preloaded, and what they need).
+  int startupCount() const;
+};
 
 // The unwinder's functions that walk the calling thread's stack.
 struct Unwinder {

@@ -14,6 +14,7 @@
 
 #include "interfaces/cpu_library.h"
 #include "link/dispatch/gpu_library.h"
+#include "link/dispatch/hand_on.h"
 #include "link/dispatch/loaded_objects.h"
 
 // The mark by which the CPU library and other copies of this library know a
@@ -126,13 +127,6 @@ bool handCpuLibraryReporter(int holding) {
   return handover != nullptr;
 }
 
-}  // namespace
-
-void askCpuLibraryForEveryReport() {
-  if (dispatchState.cpuReportsWide) handCpuLibraryReporter(2);
-}
-
-namespace {
 
 // Opens the CPU library, with initMutex held: 1 when it is open.
 int openCpuLibrary() {
@@ -160,6 +154,9 @@ int openCpuLibrary() {
     return 0;
   }
   s.cpuReportsWide = handCpuLibraryReporter(1);
+  // The reports of calls through this library go to its own reporter,
+  // where the global scope's first xerbla_ may be another one.
+  if (s.cpuReportsWide && reportsOfEveryCall()) handCpuLibraryReporter(2);
   return 1;
 }
 

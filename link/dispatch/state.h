@@ -80,11 +80,6 @@ inline int loadCpuLibrary() {
 // found).
 TOLM_HIDDEN TOLM_COLD void* lookupRoutine(const char* routine, void* own);
 
-// Asks the CPU library, where it takes this library's reporter, to hand it
-// the reports of every call made through this library, also where the
-// process has an xerbla_ of its own in the global scope.
-TOLM_HIDDEN TOLM_COLD void askCpuLibraryForEveryReport();
-
 // Whether an address lies in this library.
 TOLM_HIDDEN bool isOwnCode(const void* address);
 

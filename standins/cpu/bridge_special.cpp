@@ -136,7 +136,8 @@ HeldReporter* entryOfTheCall() {
   if (!tolm::findUnwinder(walk.unwinder)) return nullptr;
   walk.unwinder.backtrace(visitFrame, &walk);
   if (walk.caller == nullptr) return nullptr;
-  return tolm::searchScope(tolm::ownerOf(walk.caller), heldIn);
+  tolm::HeldObjects held;
+  return tolm::searchScope(tolm::ownerOf(walk.caller), held, heldIn);
 }
 
 void askForEveryReport(HeldReporter* h, bool asking) {

@@ -11,9 +11,25 @@
 //     opens P with RTLD_LOCAL and has it report, opens N with RTLD_GLOBAL
 //     and has P report, closes N and has P report;
 //   arrangements opened LIBRARY
-//     opens LIBRARY with RTLD_LOCAL and calls its dgemv_ illegally.
+//     opens LIBRARY with RTLD_LOCAL and calls its dgemv_ illegally;
+//   arrangements closing A B Z
+//     opens A and then B with RTLD_LOCAL and has B report, closes A, opens
+//     Z and has B report, opens A again and has it report;
+//   arrangements reload A B
+//     opens A with RTLD_LOCAL and has it report, closes it, opens B (A again
+//     where B is A) and has it report;
+//   arrangements late A N global|promoted
+//     opens A with RTLD_LOCAL, then N with RTLD_GLOBAL (or with RTLD_LOCAL,
+//     then again with RTLD_NOLOAD | RTLD_GLOBAL), and has A report;
+//   arrangements deep P
+//     opens P with RTLD_LOCAL | RTLD_DEEPBIND and has it report;
+//   arrangements racing A B
+//     opens A and then B with RTLD_LOCAL; while one thread has B report
+//     again and again, closes A.
 #include <dlfcn.h>
+#include <pthread.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -96,6 +112,87 @@ int opened(char** argv) {
   return 0;
 }
 
+// The reports a plug-in's reporter was given, and its scenario run.
+int reportsOf(void* plugin) { return entry<int (*)()>(plugin, "reporterReports")(); }
+int run(void* plugin, const char* scenario) { return entry<Scenario>(plugin, "runScenario")(scenario, 'r'); }
+
+int closing(char** argv) {
+  void* first = open(argv[2], RTLD_LOCAL);
+  void* second = open(argv[3], RTLD_LOCAL);
+  if (first == nullptr || second == nullptr) return 2;
+  int status = run(second, "few");
+  std::printf("closed: %d\n", dlclose(first));
+  void* newcomer = open(argv[4], RTLD_LOCAL);
+  if (newcomer == nullptr) return 2;
+  status |= run(second, "few");
+  first = open(argv[2], RTLD_LOCAL);
+  if (first == nullptr) return 2;
+  std::printf("opened again, %d reports so far\n", reportsOf(first));
+  status |= run(first, "few");
+  return status;
+}
+
+int reload(char** argv) {
+  void* first = open(argv[2], RTLD_LOCAL);
+  if (first == nullptr) return 2;
+  int status = run(first, "few");
+  std::printf("closed: %d\n", dlclose(first));
+  void* second = open(argv[3], RTLD_LOCAL);
+  if (second == nullptr) return 2;
+  std::printf("opened, %d reports so far\n", reportsOf(second));
+  return status | run(second, "few");
+}
+
+int late(char** argv) {
+  void* plugin = open(argv[2], RTLD_LOCAL);
+  if (plugin == nullptr) return 2;
+  const bool promoted = std::strcmp(argv[4], "promoted") == 0;
+  if (open(argv[3], promoted ? RTLD_LOCAL : RTLD_GLOBAL) == nullptr) return 2;
+  if (promoted && open(argv[3], RTLD_NOLOAD | RTLD_GLOBAL) == nullptr) return 2;
+  return run(plugin, "few");
+}
+
+int deep(char** argv) {
+  void* plugin = open(argv[2], RTLD_LOCAL | RTLD_DEEPBIND);
+  return plugin == nullptr ? 2 : run(plugin, "few");
+}
+
+struct Race {
+  Scenario run;
+  std::atomic<bool> closed{false};
+  std::atomic<int> rounds{0};
+  int status = 0;
+};
+
+void* reportUntilClosed(void* argument) {
+  auto& race = *static_cast<Race*>(argument);
+  // Some rounds after the close too.
+  for (int after = 0; after < 20; after += race.closed ? 1 : 0) {
+    race.status |= race.run("many-silent", 'r');
+    ++race.rounds;
+  }
+  return nullptr;
+}
+
+int racing(char** argv) {
+  void* first = open(argv[2], RTLD_LOCAL);
+  void* second = open(argv[3], RTLD_LOCAL);
+  if (first == nullptr || second == nullptr) return 2;
+  entry<void (*)(char, bool)>(first, "reporterSetMode")('r', false);
+  Race race;
+  race.run = entry<Scenario>(second, "runScenario");
+  pthread_t thread;
+  pthread_create(&thread, nullptr, reportUntilClosed, &race);
+  while (race.rounds < 5) sched_yield();
+  dlclose(first);
+  race.closed = true;
+  pthread_join(thread, nullptr);
+  void* again = open(argv[2], RTLD_LOCAL);
+  if (again == nullptr) return 2;
+  std::printf("every report %s the first plug-in\n", reportsOf(again) == race.rounds * 200 ? "reached" : "missed");
+  return race.status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,5 +202,10 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(what, "handout") == 0) return handout(argv);
   if (argc == 4 && std::strcmp(what, "newcomer") == 0) return newcomer(argv);
   if (argc == 3 && std::strcmp(what, "opened") == 0) return opened(argv);
+  if (argc == 5 && std::strcmp(what, "closing") == 0) return closing(argv);
+  if (argc == 4 && std::strcmp(what, "reload") == 0) return reload(argv);
+  if (argc == 5 && std::strcmp(what, "late") == 0) return late(argv);
+  if (argc == 3 && std::strcmp(what, "deep") == 0) return deep(argv);
+  if (argc == 4 && std::strcmp(what, "racing") == 0) return racing(argv);
   return 2;
 }

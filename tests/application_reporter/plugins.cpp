@@ -12,7 +12,17 @@
 //     opens PLUGIN1 and PLUGIN2 and has each make a call; then, while one
 //     thread closes PLUGIN1, and CYCLES times opens it, has it make a call and
 //     closes it again, has PLUGIN2 report illegal arguments on another thread
-//     until that thread is done.
+//     until that thread is done;
+//   plugins stress REPORTING ROUNDS PLUGIN...
+//     opens every PLUGIN and has each make a call; then each of the first
+//     REPORTING of them reports 200 illegal arguments ROUNDS times on a
+//     thread of its own, while each other one's thread closes it, opens it
+//     again, has it make a call and report three illegal arguments, and so
+//     on until the reporting threads are done; prints whether each
+//     plug-in's reporter got every report;
+//   plugins firsts ROUNDS LIBRARY PLUGIN
+//     ROUNDS times opens PLUGIN, has it report three illegal arguments and
+//     closes it, while another thread opens and closes LIBRARY.
 #include <dlfcn.h>
 #include <pthread.h>
 
@@ -110,11 +120,125 @@ int whileAnotherCloses(char** argv) {
   return status;
 }
 
+struct Stress {
+  std::vector<Plugin> plugins;
+  std::vector<const char*> paths;
+  int reporting = 0;
+  int rounds = 0;
+  std::atomic<int> reportingDone{0};
+  std::vector<int> status;
+  std::vector<int> wrong;
+};
+
+struct Task {
+  Stress* stress;
+  size_t index;
+};
+
+void* reportRounds(void* argument) {
+  auto& [stress, i] = *static_cast<Task*>(argument);
+  for (int r = 0; r < stress->rounds; ++r) stress->status[i] |= stress->plugins[i].run("many-silent", 'j');
+  ++stress->reportingDone;
+  return nullptr;
+}
+
+void* reopen(void* argument) {
+  auto& [stress, i] = *static_cast<Task*>(argument);
+  Plugin& plugin = stress->plugins[i];
+  while (stress->reportingDone < stress->reporting) {
+    dlclose(plugin.handle);
+    if (!open(stress->paths[i], plugin)) {
+      stress->wrong[i] = 1;
+      break;
+    }
+    stress->wrong[i] |= plugin.run("valid", 'r');
+    reinterpret_cast<void (*)(char, bool)>(dlsym(plugin.handle, "reporterSetMode"))('r', false);
+    stress->wrong[i] |= plugin.run("few-silent", 'r') | (plugin.reports() != 3);
+  }
+  return nullptr;
+}
+
+int stressed(int argc, char** argv) {
+  Stress stress;
+  stress.reporting = std::atoi(argv[2]);
+  stress.rounds = std::atoi(argv[3]);
+  for (int k = 4; k < argc; ++k) {
+    Plugin plugin;
+    if (!open(argv[k], plugin) || plugin.run("valid", 'r') != 0) return 2;
+    stress.plugins.push_back(plugin);
+    stress.paths.push_back(argv[k]);
+  }
+  const size_t count = stress.plugins.size();
+  if (stress.reporting < 1 || static_cast<size_t>(stress.reporting) > count) return 2;
+  stress.status.assign(count, 0);
+  stress.wrong.assign(count, 0);
+  std::vector<Task> tasks(count);
+  std::vector<pthread_t> threads(count);
+  for (size_t i = 0; i < count; ++i) {
+    tasks[i] = {&stress, i};
+    const bool reporting = i < static_cast<size_t>(stress.reporting);
+    if (reporting) reinterpret_cast<void (*)(char, bool)>(dlsym(stress.plugins[i].handle, "reporterSetMode"))('j', false);
+    pthread_create(&threads[i], nullptr, reporting ? reportRounds : reopen, &tasks[i]);
+  }
+  int status = 0;
+  for (size_t i = 0; i < count; ++i) {
+    pthread_join(threads[i], nullptr);
+    status |= stress.status[i];
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (i < static_cast<size_t>(stress.reporting))
+      std::printf("plug-in %zu: every report %s\n", i + 1,
+                  stress.plugins[i].reports() == stress.rounds * 200 ? "reached" : "did not reach");
+    else
+      std::printf("plug-in %zu: valid calls and reports %s\n", i + 1, stress.wrong[i] == 0 ? "right" : "wrong");
+  }
+  return status;
+}
+
+struct Opener {
+  const char* path;
+  std::atomic<bool> done{false};
+};
+
+void* openAndCloseLibrary(void* argument) {
+  auto& opener = *static_cast<Opener*>(argument);
+  while (!opener.done) {
+    void* library = dlopen(opener.path, RTLD_NOW | RTLD_LOCAL);
+    if (library != nullptr) dlclose(library);
+  }
+  return nullptr;
+}
+
+int firstReports(char** argv) {
+  const int rounds = std::atoi(argv[2]);
+  Opener opener{argv[3]};
+  pthread_t thread;
+  pthread_create(&thread, nullptr, openAndCloseLibrary, &opener);
+  int status = 0, reached = 0;
+  for (int r = 0; r < rounds; ++r) {
+    Plugin plugin;
+    if (!open(argv[4], plugin)) {
+      status = 2;
+      break;
+    }
+    reinterpret_cast<void (*)(char, bool)>(dlsym(plugin.handle, "reporterSetMode"))('r', false);
+    status |= plugin.run("few-silent", 'r');
+    reached += plugin.reports() == 3;
+    dlclose(plugin.handle);
+  }
+  opener.done = true;
+  pthread_join(thread, nullptr);
+  std::printf("%d of %d plug-ins got their reports\n", reached, rounds);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   if (argc == 5 && std::strcmp(argv[1], "churn") == 0) return whileAnotherCloses(argv);
+  if (argc >= 5 && std::strcmp(argv[1], "stress") == 0) return stressed(argc, argv);
+  if (argc == 5 && std::strcmp(argv[1], "firsts") == 0) return firstReports(argv);
   if (argc < 6) return 2;
   return inOrder(argc, argv);
 }

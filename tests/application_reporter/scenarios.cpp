@@ -76,7 +76,7 @@ bool reportCaught(void (*report)(int), int argument, int levels, char mode) {
 // Reports in a row, then a call that computes: from one call site, or from
 // several depths of the stack with one in five made by the application
 // itself.
-int reportsInARow(int count, bool oneSite, char mode, bool printing) {
+int reportsInARow(int count, bool oneSite, char mode, bool printing, bool summary = true) {
   int left = 0;
   for (int i = 0; i < count; ++i) {
     const bool own = !oneSite && i % 5 == 4;
@@ -85,7 +85,7 @@ int reportsInARow(int count, bool oneSite, char mode, bool printing) {
     if (printing) std::printf("after report %d\n", i);
   }
   const bool right = validCallComputes();
-  if (printing || count > 20)
+  if (printing || (summary && count > 20))
     std::printf("reports %d, left by the reporter %d, valid call %s\n", reporterReports(), left,
                 right ? "right" : "wrong");
   return right ? 0 : 1;
@@ -230,13 +230,16 @@ int reportsOnTimer(bool ownReports) {
 
 int runScenario(const char* scenario, char mode) {
   const std::string s = scenario;
-  const bool quiet = s == "threads16" || s == "threads32" || s == "many" || s.starts_with("timer");
+  const bool quiet = s == "threads16" || s == "threads32" || s.starts_with("many") || s.starts_with("timer") ||
+                     s.ends_with("-silent");
   reporterSetMode(mode, !quiet);
   reporterSetOwnReport(illegalCallOfItsOwn);
   if (s == "one-site") return reportsInARow(20, true, mode, true);
   if (s == "few") return reportsInARow(3, true, mode, true);
+  if (s == "few-silent") return reportsInARow(3, true, mode, false, false);
   if (s == "reports") return reportsInARow(20, false, mode, true);
   if (s == "many") return reportsInARow(200, false, mode, false);
+  if (s == "many-silent") return reportsInARow(200, true, mode, false, false);
   if (s == "threads16") return reportsInThreads(16);
   if (s == "threads32") return reportsInThreads(32);
   if (s == "signal-stack-above") return reportsFromSignalStack(true);
