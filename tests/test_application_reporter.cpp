@@ -517,6 +517,17 @@ TEST(ApplicationReporterArrangements, ADeepBoundPluginsReportsStayInItsOwnScope)
       {Way::preloaded, Way::linked}, tracerOf);
 }
 
+// A plug-in whose reporter left its reports by long jumps, closed once it
+// returned from later reports, or once the thread that made the reports
+// ended: unloaded, as without the link library (what holds the reporter's
+// module during a report is let go by the thread's next report, or at its
+// end).
+TEST(ApplicationReporterArrangements, APluginWhoseReporterLeftByLongJumpsIsUnloadedWhenClosed) {
+  expectArrangementAsDirect({"jumped"}, [](int width, Way way, const std::string&) {
+    return std::vector<std::string>{arrangementsProgram(width), "jumped", moduleFile(width, "module", way)};
+  });
+}
+
 // One thread has plug-in B report again and again while the main thread
 // closes A, whose reporter the shared LAPACK's reports go to. With a
 // private copy, as with the reference, A stays loaded and gets every report;
@@ -815,7 +826,6 @@ TEST(ApplicationReporterCopies, ReportsWhileOtherPluginsAreClosedAndOpenedReachT
       EXPECT_EQ(through.output, direct.output);
       EXPECT_EQ(through.status, direct.status);
     }
-    if (getenv("KEEPF")) continue;
     removeFolder(reference.folder);
     removeFolder(copies.folder);
   }

@@ -220,8 +220,8 @@ inline FortranArgument<T> fortranArgument(T value) {
 }
 
 // The call of the application's definition, in a frame of its own: a walk
-// of the stack counts these frames as the hand-ons still running, and finds
-// by its frame address the hold a hand-on keeps on the definition's object.
+// of the stack counts these frames as the hand-ons still running, and a
+// hand-on's frame address tells whether it is still running.
 template <const auto& R, class... P>
 __attribute__((noinline)) void callApplicationDefinition(ApplicationEntry entry, P... p) {
   using Definition = void (*)(FortranArgument<P>...);

@@ -72,8 +72,9 @@ TOLM_HIDDEN TOLM_COLD bool isCpuLibraryCode(const void* address);
 // frame of the hand-on function whose canonical frame address is frame, and
 // its normal end. A definition that leaves by a long jump or an exception
 // skips the end: the count of hand-ons is then too high, and only ever
-// triggers a walk; the entry's hold is released once a walk of the stack no
-// longer finds the frame, or when the thread ends.
+// triggers a walk; the entry's hold is released by the thread's next
+// hand-on that begins no deeper in its stack, by a walk that no longer
+// finds the frame, or when the thread ends.
 struct HandOn {
   const void* previous;
   const void* frame;

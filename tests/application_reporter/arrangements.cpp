@@ -25,7 +25,12 @@
 //     opens P with RTLD_LOCAL | RTLD_DEEPBIND and has it report;
 //   arrangements racing A B
 //     opens A and then B with RTLD_LOCAL; while one thread has B report
-//     again and again, closes A.
+//     again and again, closes A;
+//   arrangements jumped A
+//     opens A with RTLD_LOCAL, has its reporter leave reports by long jumps,
+//     then return from three, closes A and tells whether it is still
+//     loaded; then opens it again, has it report on a thread (leaving by
+//     long jumps) that ends before A is closed, and tells the same.
 #include <dlfcn.h>
 #include <pthread.h>
 
@@ -193,6 +198,34 @@ int racing(char** argv) {
   return race.status;
 }
 
+void stillLoaded(const char* path) {
+  void* handle = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+  std::printf("closed, %s\n", handle != nullptr ? "still loaded" : "unloaded");
+  if (handle != nullptr) dlclose(handle);
+}
+
+void* jumpingReports(void* plugin) {
+  entry<Scenario>(plugin, "runScenario")("many", 'j');
+  return nullptr;
+}
+
+int jumped(char** argv) {
+  void* first = open(argv[2], RTLD_LOCAL);
+  if (first == nullptr) return 2;
+  int status = entry<Scenario>(first, "runScenario")("many", 'j');
+  status |= run(first, "few");
+  dlclose(first);
+  stillLoaded(argv[2]);
+  first = open(argv[2], RTLD_LOCAL);
+  if (first == nullptr) return 2;
+  pthread_t thread;
+  pthread_create(&thread, nullptr, jumpingReports, first);
+  pthread_join(thread, nullptr);
+  dlclose(first);
+  stillLoaded(argv[2]);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,5 +240,6 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(what, "late") == 0) return late(argv);
   if (argc == 3 && std::strcmp(what, "deep") == 0) return deep(argv);
   if (argc == 4 && std::strcmp(what, "racing") == 0) return racing(argv);
+  if (argc == 3 && std::strcmp(what, "jumped") == 0) return jumped(argv);
   return 2;
 }
