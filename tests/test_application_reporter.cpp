@@ -492,9 +492,11 @@ TEST(ApplicationReporterArrangements, APluginOpenedAgainOrInTheClosedOnesPlaceGe
 // LAPACK was loaded, but before its first report (opened with RTLD_GLOBAL,
 // or opened and then promoted with RTLD_NOLOAD | RTLD_GLOBAL): the loader
 // bound the LAPACK's reference when it loaded it, the plug-in keeps its
-// reporter.
+// reporter. One opened with RTLD_GLOBAL before the plug-in takes its
+// reports.
 TEST(ApplicationReporterArrangements, AReporterJoiningTheGlobalScopeBeforeTheFirstReportTakesNone) {
-  expectArrangementAsDirect({"tracer global", "tracer promoted", "lapack global", "lapack promoted"},
+  expectArrangementAsDirect({"tracer global", "tracer promoted", "tracer before", "lapack global", "lapack promoted",
+                             "lapack before"},
                             [](int width, Way way, const std::string& variant) {
                               const std::string newcomer = variant.substr(0, variant.find(' '));
                               return std::vector<std::string>{

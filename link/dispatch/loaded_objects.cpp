@@ -13,17 +13,22 @@ namespace tolm {
 
 namespace {
 
-// The string table of an object's dynamic section. The loader rewrites the
-// section's addresses to run-time ones where the section is writable; a
-// read-only one keeps the addresses of the file.
-const char* stringTableOf(const ElfW(Dyn)* dynamic, ElfW(Addr) base) {
+// The address an entry of an object's dynamic section gives, or null. The
+// loader rewrites the section's addresses to run-time ones where the section
+// is writable; a read-only one keeps the addresses of the file.
+const void* dynamicAddress(const ElfW(Dyn)* dynamic, ElfW(Addr) base, ElfW(Sxword) tag) {
   for (const ElfW(Dyn)* d = dynamic; d->d_tag != DT_NULL; ++d) {
-    if (d->d_tag != DT_STRTAB) continue;
+    if (d->d_tag != tag) continue;
     ElfW(Addr) address = d->d_un.d_ptr;
     if (address < base) address += base;
-    return reinterpret_cast<const char*>(address);
+    return reinterpret_cast<const void*>(address);
   }
   return nullptr;
+}
+
+// The string table of an object's dynamic section.
+const char* stringTableOf(const ElfW(Dyn)* dynamic, ElfW(Addr) base) {
+  return static_cast<const char*>(dynamicAddress(dynamic, base, DT_STRTAB));
 }
 
 // Whether the notes from..to (in mapped, readable memory) hold the link
@@ -236,6 +241,44 @@ void forEachNeeded(const link_map* object, HeldObjects& held, bool (*visit)(link
   }
 }
 
+bool isInGlobalScope(const link_map* object) {
+  // The names the object exports: the symbols its GNU hash table holds.
+  const auto* symbols = static_cast<const ElfW(Sym)*>(dynamicAddress(object->l_ld, object->l_addr, DT_SYMTAB));
+  const auto* hash = static_cast<const uint32_t*>(dynamicAddress(object->l_ld, object->l_addr, DT_GNU_HASH));
+  const char* strings = stringTableOf(object->l_ld, object->l_addr);
+  if (symbols == nullptr || hash == nullptr || strings == nullptr) return false;
+  const uint32_t buckets = hash[0], first = hash[1], bloomWords = hash[2];
+  const auto* bucket = reinterpret_cast<const uint32_t*>(reinterpret_cast<const ElfW(Addr)*>(hash + 4) + bloomWords);
+  const uint32_t* chain = bucket + buckets;
+  uint32_t end = 0;
+  for (uint32_t b = 0; b < buckets; ++b) end = bucket[b] > end ? bucket[b] : end;
+  if (end < first) return false;
+  while ((chain[end - first] & 1) == 0) ++end;
+  void* global = dlopen(nullptr, RTLD_LAZY);
+  void* own = handleByName(object->l_name);
+  bool found = false;
+  constexpr int asked = 32;
+  for (uint32_t i = first, tried = 0; i <= end && tried < asked && !found && global != nullptr && own != nullptr; ++i) {
+    const ElfW(Sym)& sym = symbols[i];
+    const int type = ELF64_ST_TYPE(sym.st_info);
+    if (sym.st_shndx == SHN_UNDEF || ELF64_ST_VISIBILITY(sym.st_other) != STV_DEFAULT ||
+        (type != STT_FUNC && type != STT_OBJECT && type != STT_NOTYPE))
+      continue;
+    ++tried;
+    const char* name = strings + sym.st_name;
+    void* definition = dlsym(own, name);
+    if (definition == nullptr || ownerOf(definition) != object) continue;
+    // The first of the global scope, or where this library's comes first
+    // there, the one after it.
+    void* first = dlsym(global, name);
+    if (first != nullptr && isInThisObject(first)) first = dlsym(RTLD_NEXT, name);
+    found = first == definition;
+  }
+  if (own != nullptr) dlclose(own);
+  if (global != nullptr) dlclose(global);
+  return found;
+}
+
 void* definitionIn(const char* name, const link_map* object) {
   void* handle = handleByName(object->l_name);
   if (handle == nullptr) return nullptr;
@@ -445,6 +488,44 @@ int LoadOrder::openerOf(int index) const {
   std::free(reached);
   std::free(queue);
   return opener;
+}
+
+bool LoadOrder::globalBy(int index, int before, HeldObjects& held, bool (*inGlobal)(const link_map* object)) const {
+  const int startup = startupCount();
+  if (index < 0 || index >= before) return false;
+  if (index < startup) return true;
+  auto* reached = static_cast<bool*>(std::calloc(static_cast<size_t>(count_), sizeof(bool)));
+  auto* queue = static_cast<int*>(std::malloc(sizeof(int) * static_cast<size_t>(count_)));
+  auto* opened = static_cast<bool*>(std::calloc(static_cast<size_t>(count_), sizeof(bool)));
+  bool joined = false;
+  if (reached != nullptr && queue != nullptr && opened != nullptr) {
+    // The objects opened: those that no object before them needs.
+    int queued = 0;
+    for (int r = 0; r < before; ++r) {
+      if (reached[r]) continue;
+      opened[r] = true;
+      const int from = queued;
+      reached[r] = true;
+      queue[queued++] = r;
+      reach(reached, queue, queued, from);
+    }
+    // Each opened after start-up, what it reaches, and whether it is global.
+    for (int r = startup; r < before && !joined; ++r) {
+      if (!opened[r]) continue;
+      std::memset(reached, 0, sizeof(bool) * static_cast<size_t>(count_));
+      queued = 0;
+      reached[r] = true;
+      queue[queued++] = r;
+      reach(reached, queue, queued, 0);
+      if (!reached[index]) continue;
+      link_map* object = hold(r, held);
+      joined = object != nullptr && inGlobal(object);
+    }
+  }
+  std::free(reached);
+  std::free(queue);
+  std::free(opened);
+  return joined;
 }
 
 int LoadOrder::globalBefore(int opener) const {

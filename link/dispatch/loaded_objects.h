@@ -168,6 +168,13 @@ auto searchScope(link_map* module, HeldObjects& held, Visit visit) -> decltype(v
   return nullptr;
 }
 
+// Whether a loaded object (held) is in the process's global scope: a
+// lookup there of one of the first 32 names it exports finds its own
+// definition, past the one of the object the code is linked into. (Not for
+// an object whose first 32 names are all defined by another object before
+// it in the global scope.)
+bool isInGlobalScope(const link_map* object);
+
 // A loaded object's own definition of a name (not one of its needed
 // libraries'), or null. The object held.
 void* definitionIn(const char* name, const link_map* object);
@@ -205,6 +212,14 @@ class LoadOrder {
   // dlopen loads joins the global scope only after the loader relocated it;
   // the objects loaded at start-up are all in it before any is relocated.
   int globalBefore(int opener) const;
+  // Whether the object at a place was in the global scope before the place
+  // before (globalBefore), given that it is in it now: loaded at start-up,
+  // or reached by the needed libraries of an object opened before that
+  // place that is in the global scope now (inGlobal tells of an object,
+  // held), which joined it with everything it reaches. (An object
+  // promoted on its own, with RTLD_NOLOAD | RTLD_GLOBAL, is counted as
+  // joining later.)
+  bool globalBy(int index, int before, HeldObjects& held, bool (*inGlobal)(const link_map* object)) const;
 
  private:
   struct Entry {

@@ -18,9 +18,10 @@
 //   arrangements reload A B
 //     opens A with RTLD_LOCAL and has it report, closes it, opens B (A again
 //     where B is A) and has it report;
-//   arrangements late A N global|promoted
+//   arrangements late A N global|promoted|before
 //     opens A with RTLD_LOCAL, then N with RTLD_GLOBAL (or with RTLD_LOCAL,
-//     then again with RTLD_NOLOAD | RTLD_GLOBAL), and has A report;
+//     then again with RTLD_NOLOAD | RTLD_GLOBAL; or N with RTLD_GLOBAL
+//     before A), and has A report;
 //   arrangements deep P
 //     opens P with RTLD_LOCAL | RTLD_DEEPBIND and has it report;
 //   arrangements racing A B
@@ -149,10 +150,11 @@ int reload(char** argv) {
 }
 
 int late(char** argv) {
+  const bool before = std::strcmp(argv[4], "before") == 0, promoted = std::strcmp(argv[4], "promoted") == 0;
+  if (before && open(argv[3], RTLD_GLOBAL) == nullptr) return 2;
   void* plugin = open(argv[2], RTLD_LOCAL);
   if (plugin == nullptr) return 2;
-  const bool promoted = std::strcmp(argv[4], "promoted") == 0;
-  if (open(argv[3], promoted ? RTLD_LOCAL : RTLD_GLOBAL) == nullptr) return 2;
+  if (!before && open(argv[3], promoted ? RTLD_LOCAL : RTLD_GLOBAL) == nullptr) return 2;
   if (promoted && open(argv[3], RTLD_NOLOAD | RTLD_GLOBAL) == nullptr) return 2;
   return run(plugin, "few");
 }
