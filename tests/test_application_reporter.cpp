@@ -805,18 +805,24 @@ TEST(ApplicationReporterCopies, ClosingOneCopyWhileAnotherReportsIsSafe) {
   }
 }
 
+// How long a stress run goes on: its rounds, or TOLM_STRESS_SECONDS
+// (bench/report_stress.sh).
+std::string stressRounds(const char* rounds) {
+  const char* seconds = std::getenv("TOLM_STRESS_SECONDS");
+  return seconds != nullptr ? std::string(seconds) + "s" : rounds;
+}
+
 // Four plug-ins report on threads of their own (their reporters leave each
 // report by a long jump) while four others are closed and opened again and
-// again on threads of their own: with a copy of the link library each, and
-// preloaded over plug-ins with copies of the reference libraries each, as
-// with the reference libraries alone. A bounded run; bench/report_stress.sh
-// runs it for longer.
+// again on threads of their own, each making a call and three reports: with
+// a copy of the link library each, and preloaded over plug-ins with copies
+// of the reference libraries each, as with the reference libraries alone.
 TEST(ApplicationReporterCopies, ReportsWhileOtherPluginsAreClosedAndOpenedReachTheirReporters) {
   for (int width : {32, 64}) {
     Plugins reference = pluginsWithOwnCopies(width, 8, true);
     Plugins copies = pluginsWithOwnCopies(width, 8, false);
     ASSERT_FALSE(reference.folder.empty() || copies.folder.empty());
-    const std::vector<std::string> arguments = {"stress", "4", "5"};
+    const std::vector<std::string> arguments = {"stress", "4", stressRounds("5")};
     auto direct = runPlugins(width, reference, concat(arguments, reference.files));
     ASSERT_EQ(direct.status, 0) << direct.output;
     for (Way way : {Way::linked, Way::preloaded}) {
@@ -840,14 +846,14 @@ TEST(ApplicationReporterCopies, FirstReportsWhileAnotherThreadOpensAndClosesALib
     Plugins reference = pluginsWithOwnCopies(width, 1, true);
     Plugins copies = pluginsWithOwnCopies(width, 1, false);
     ASSERT_FALSE(reference.folder.empty() || copies.folder.empty());
-    const std::string expected = "200 of 200 plug-ins got their reports\n";
-    auto direct = runPlugins(width, reference, {"firsts", "200", TRIVIAL_LIB, reference.files[0]});
+    const std::string expected = "every plug-in got its reports\n", rounds = stressRounds("200");
+    auto direct = runPlugins(width, reference, {"firsts", rounds, TRIVIAL_LIB, reference.files[0]});
     EXPECT_EQ(direct.output, expected);
-    auto copy = runPlugins(width, copies, {"firsts", "200", TRIVIAL_LIB, copies.files[0]});
+    auto copy = runPlugins(width, copies, {"firsts", rounds, TRIVIAL_LIB, copies.files[0]});
     EXPECT_EQ(copy.output, expected);
     EXPECT_EQ(copy.status, 0);
     if (preloadable) {
-      auto preloaded = runPlugins(width, reference, {"firsts", "200", TRIVIAL_LIB, reference.files[0]},
+      auto preloaded = runPlugins(width, reference, {"firsts", rounds, TRIVIAL_LIB, reference.files[0]},
                                   {{"LD_PRELOAD", LINK_LIB}});
       EXPECT_EQ(preloaded.output, expected);
       EXPECT_EQ(preloaded.status, 0);

@@ -15,18 +15,20 @@
 //     until that thread is done;
 //   plugins stress REPORTING ROUNDS PLUGIN...
 //     opens every PLUGIN and has each make a call; then each of the first
-//     REPORTING of them reports 200 illegal arguments ROUNDS times on a
-//     thread of its own, while each other one's thread closes it, opens it
+//     REPORTING of them reports 200 illegal arguments ROUNDS times (or for
+//     N seconds where ROUNDS is Ns) on a thread of its own, while each other one's thread closes it, opens it
 //     again, has it make a call and report three illegal arguments, and so
 //     on until the reporting threads are done; prints whether each
 //     plug-in's reporter got every report;
 //   plugins firsts ROUNDS LIBRARY PLUGIN
-//     ROUNDS times opens PLUGIN, has it report three illegal arguments and
-//     closes it, while another thread opens and closes LIBRARY.
+//     ROUNDS times (or for N seconds where ROUNDS is Ns) opens PLUGIN, has
+//     it report three illegal arguments and closes it, while another thread
+//     opens and closes LIBRARY.
 #include <dlfcn.h>
 #include <pthread.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,11 +122,27 @@ int whileAnotherCloses(char** argv) {
   return status;
 }
 
+// A number of rounds, or a time to go on for ("60s"): whether to go on
+// after done rounds.
+struct Rounds {
+  explicit Rounds(const char* text) {
+    char* end = nullptr;
+    count = std::strtol(text, &end, 10);
+    timed = *end == 's';
+    until = std::chrono::steady_clock::now() + std::chrono::seconds(count);
+  }
+  bool more(long done) const { return timed ? std::chrono::steady_clock::now() < until : done < count; }
+  long count;
+  bool timed;
+  std::chrono::steady_clock::time_point until;
+};
+
 struct Stress {
   std::vector<Plugin> plugins;
   std::vector<const char*> paths;
   int reporting = 0;
-  int rounds = 0;
+  const Rounds* rounds = nullptr;
+  std::vector<long> done;
   std::atomic<int> reportingDone{0};
   std::vector<int> status;
   std::vector<int> wrong;
@@ -137,7 +155,8 @@ struct Task {
 
 void* reportRounds(void* argument) {
   auto& [stress, i] = *static_cast<Task*>(argument);
-  for (int r = 0; r < stress->rounds; ++r) stress->status[i] |= stress->plugins[i].run("many-silent", 'j');
+  for (long& r = stress->done[i]; stress->rounds->more(r); ++r)
+    stress->status[i] |= stress->plugins[i].run("many-silent", 'j');
   ++stress->reportingDone;
   return nullptr;
 }
@@ -161,7 +180,8 @@ void* reopen(void* argument) {
 int stressed(int argc, char** argv) {
   Stress stress;
   stress.reporting = std::atoi(argv[2]);
-  stress.rounds = std::atoi(argv[3]);
+  const Rounds rounds(argv[3]);
+  stress.rounds = &rounds;
   for (int k = 4; k < argc; ++k) {
     Plugin plugin;
     if (!open(argv[k], plugin) || plugin.run("valid", 'r') != 0) return 2;
@@ -172,6 +192,7 @@ int stressed(int argc, char** argv) {
   if (stress.reporting < 1 || static_cast<size_t>(stress.reporting) > count) return 2;
   stress.status.assign(count, 0);
   stress.wrong.assign(count, 0);
+  stress.done.assign(count, 0);
   std::vector<Task> tasks(count);
   std::vector<pthread_t> threads(count);
   for (size_t i = 0; i < count; ++i) {
@@ -188,7 +209,7 @@ int stressed(int argc, char** argv) {
   for (size_t i = 0; i < count; ++i) {
     if (i < static_cast<size_t>(stress.reporting))
       std::printf("plug-in %zu: every report %s\n", i + 1,
-                  stress.plugins[i].reports() == stress.rounds * 200 ? "reached" : "did not reach");
+                  stress.plugins[i].reports() == stress.done[i] * 200 ? "reached" : "did not reach");
     else
       std::printf("plug-in %zu: valid calls and reports %s\n", i + 1, stress.wrong[i] == 0 ? "right" : "wrong");
   }
@@ -210,12 +231,13 @@ void* openAndCloseLibrary(void* argument) {
 }
 
 int firstReports(char** argv) {
-  const int rounds = std::atoi(argv[2]);
+  const Rounds rounds(argv[2]);
   Opener opener{argv[3]};
   pthread_t thread;
   pthread_create(&thread, nullptr, openAndCloseLibrary, &opener);
-  int status = 0, reached = 0;
-  for (int r = 0; r < rounds; ++r) {
+  int status = 0;
+  long reached = 0, r = 0;
+  for (; rounds.more(r); ++r) {
     Plugin plugin;
     if (!open(argv[4], plugin)) {
       status = 2;
@@ -228,7 +250,10 @@ int firstReports(char** argv) {
   }
   opener.done = true;
   pthread_join(thread, nullptr);
-  std::printf("%d of %d plug-ins got their reports\n", reached, rounds);
+  if (reached == r)
+    std::puts("every plug-in got its reports");
+  else
+    std::printf("%ld of %ld plug-ins got their reports\n", reached, r);
   return status;
 }
 
