@@ -509,8 +509,10 @@ TEST(ApplicationReporterArrangements, AReporterJoiningTheGlobalScopeBeforeTheFir
 // A plug-in opened with RTLD_DEEPBIND in a program whose xerbla_ (a tracing
 // library's, preloaded) comes first in the global scope: the plug-in's own
 // scope is searched first, its reporter gets the reports; without one the
-// reference message stops the process.
+// reference message stops the process. (Preloaded, the plug-in's calls
+// reach its own LAPACK first, never the link library.)
 TEST(ApplicationReporterArrangements, ADeepBoundPluginsReportsStayInItsOwnScope) {
+  if (!preloadable) GTEST_SKIP() << "the tracing library cannot be preloaded ahead of the sanitizer's runtime";
   expectArrangementAsDirect(
       {"module", "modulenone"},
       [](int width, Way way, const std::string& kind) {
