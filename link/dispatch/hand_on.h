@@ -79,8 +79,7 @@ struct HandOn {
   const void* previous;
   const void* frame;
 };
-TOLM_HIDDEN TOLM_COLD HandOn beginHandOn(const ApplicationEntry& entry, const void* frame,
-                                         const void* handOnFunction);
+TOLM_HIDDEN TOLM_COLD HandOn beginHandOn(const ApplicationEntry& entry, const void* frame, const void* handOnFunction);
 TOLM_HIDDEN TOLM_COLD void endHandOn(const HandOn& handOn);
 
 }  // namespace tolm

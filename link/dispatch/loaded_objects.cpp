@@ -16,7 +16,7 @@ namespace {
 // The address an entry of an object's dynamic section gives, or null. The
 // loader rewrites the section's addresses to run-time ones where the section
 // is writable; a read-only one keeps the addresses of the file.
-const void* dynamicAddress(const ElfW(Dyn)* dynamic, ElfW(Addr) base, ElfW(Sxword) tag) {
+const void* dynamicAddress(const ElfW(Dyn) * dynamic, ElfW(Addr) base, ElfW(Sxword) tag) {
   for (const ElfW(Dyn)* d = dynamic; d->d_tag != DT_NULL; ++d) {
     if (d->d_tag != tag) continue;
     ElfW(Addr) address = d->d_un.d_ptr;
@@ -27,7 +27,7 @@ const void* dynamicAddress(const ElfW(Dyn)* dynamic, ElfW(Addr) base, ElfW(Sxwor
 }
 
 // The string table of an object's dynamic section.
-const char* stringTableOf(const ElfW(Dyn)* dynamic, ElfW(Addr) base) {
+const char* stringTableOf(const ElfW(Dyn) * dynamic, ElfW(Addr) base) {
   return static_cast<const char*>(dynamicAddress(dynamic, base, DT_STRTAB));
 }
 
@@ -214,8 +214,7 @@ void* holdObjectAt(const void* address) {
   if (handle == nullptr) return nullptr;
   // Held now: the object of that name, if the address still lies in it.
   link_map* map = nullptr;
-  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_addr == at.base &&
-      ownerOf(address) == map)
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && map->l_addr == at.base && ownerOf(address) == map)
     return handle;
   dlclose(handle);
   return nullptr;
@@ -319,7 +318,8 @@ struct LoadOrderRecorder {
       if (d->d_tag != DT_NEEDED) continue;
       if (order.neededCount_ == order.neededRoom_) {
         const int room = order.neededRoom_ == 0 ? 256 : 2 * order.neededRoom_;
-        auto* grown = static_cast<size_t*>(std::realloc(order.neededNames_, sizeof(size_t) * static_cast<size_t>(room)));
+        auto* grown =
+            static_cast<size_t*>(std::realloc(order.neededNames_, sizeof(size_t) * static_cast<size_t>(room)));
         if (grown == nullptr) return order.fail();
         order.neededNames_ = grown;
         order.neededRoom_ = room;

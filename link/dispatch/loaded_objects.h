@@ -72,7 +72,7 @@ inline link_map* ownerOf(const void* address) {
 #define TOLM_LINK_NOTE_TYPE 1
 #define TOLM_LINK_NOTE_TEXT(x) #x
 #define TOLM_LINK_NOTE_NUMBER(x) TOLM_LINK_NOTE_TEXT(x)
-#define TOLM_LINK_NOTE                                                                                  \
+#define TOLM_LINK_NOTE \
   asm(".pushsection .note.tolm.link, \"a\", @note\n"                                                  \
       ".balign 4\n"                                                                                    \
       ".long 2f - 1f\n"                                                                                \
@@ -225,8 +225,8 @@ class LoadOrder {
   struct Entry {
     link_map* map;
     uintptr_t base;
-    size_t name;    // offsets into names_; the program's name is empty
-    size_t soname;  // empty where it has none
+    size_t name;      // offsets into names_; the program's name is empty
+    size_t soname;    // empty where it has none
     int neededFirst;  // its needed libraries' names in needed_
     int neededCount;
   };

@@ -198,7 +198,8 @@ int stressed(int argc, char** argv) {
   for (size_t i = 0; i < count; ++i) {
     tasks[i] = {&stress, i};
     const bool reporting = i < static_cast<size_t>(stress.reporting);
-    if (reporting) reinterpret_cast<void (*)(char, bool)>(dlsym(stress.plugins[i].handle, "reporterSetMode"))('j', false);
+    if (reporting)
+      reinterpret_cast<void (*)(char, bool)>(dlsym(stress.plugins[i].handle, "reporterSetMode"))('j', false);
     pthread_create(&threads[i], nullptr, reporting ? reportRounds : reopen, &tasks[i]);
   }
   int status = 0;
