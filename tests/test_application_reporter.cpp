@@ -443,39 +443,13 @@ TEST(ApplicationReporterArrangements, ABlasOwnReportGoesWhereItsReferenceIsBound
 // shares keeps A loaded as long as the LAPACK is, as the loader does for a
 // reference it bound: B's reports reach A's reporter after the program
 // closed A (and opened another module, which may land where A was), and A
-// opened again is the same A. With a private copy of the link library.
+// opened again is the same A. With a private copy of the link library, and
+// with the link library preloaded (the LAPACK's first report binds it).
 TEST(ApplicationReporterArrangements, AReportersModuleStaysLoadedWhileTheLapackBoundToItIs) {
-  expectArrangementAsDirect(
-      {"closing"},
-      [](int width, Way way, const std::string&) {
-        return std::vector<std::string>{arrangementsProgram(width), "closing", moduleFile(width, "module", way),
-                                        moduleFile(width, "modulenone", way), moduleFile(width, "moduleother", way)};
-      },
-      {Way::linked});
-}
-
-// Preloaded, the LAPACK's reference leads to the link library, and the
-// program's close unloads A: B's next report goes where the LAPACK, loaded
-// by none now, sends it (its own reporter: the reference message, and the
-// process stops), never into A's place.
-TEST(ApplicationReporterPreloaded, AReportersModuleClosedTakesNoMoreReportsNorDoesWhatLandsInItsPlace) {
-  if (!preloadable) GTEST_SKIP();
-  for (int width : {32, 64}) {
-    SCOPED_TRACE(std::to_string(width) + "-bit");
-    const Environment env = {{"TOLM_ILP64", width == 64 ? "1" : "0"}};
-    auto arrangement = [width](Way way) {
-      return std::vector<std::string>{arrangementsProgram(width), "closing", moduleFile(width, "module", way),
-                                      moduleFile(width, "modulenone", way), moduleFile(width, "moduleother", way)};
-    };
-    const auto direct = execute(arrangement(Way::direct), env);
-    const size_t closed = direct.output.find("closed: 0\n");
-    ASSERT_NE(closed, std::string::npos) << direct.output;
-    Environment preloaded = env;
-    preloaded.push_back({"LD_PRELOAD", LINK_LIB});
-    const auto through = execute(arrangement(Way::preloaded), preloaded);
-    EXPECT_EQ(through.output, direct.output.substr(0, closed + 10) + cpuReport);
-    EXPECT_EQ(through.status, 0);
-  }
+  expectArrangementAsDirect({"closing"}, [](int width, Way way, const std::string&) {
+    return std::vector<std::string>{arrangementsProgram(width), "closing", moduleFile(width, "module", way),
+                                    moduleFile(width, "modulenone", way), moduleFile(width, "moduleother", way)};
+  });
 }
 
 // A plug-in closed where it was its LAPACK's only user goes with it: opened
@@ -533,34 +507,26 @@ TEST(ApplicationReporterArrangements, APluginWhoseReporterLeftByLongJumpsIsUnloa
 }
 
 // One thread has plug-in B report again and again while the main thread
-// closes A, whose reporter the shared LAPACK's reports go to. With a
-// private copy, as with the reference, A stays loaded and gets every report;
-// preloaded, the reports after A's unloading get the LAPACK's own reporter
-// (the reference message, and the process stops). Never a crash.
+// closes A, whose reporter the shared LAPACK's reports go to: A stays loaded
+// and gets every report, as with the reference libraries; never a crash.
 TEST(ApplicationReporterArrangements, ClosingTheReportersModuleWhileAnotherThreadReportsIsSafe) {
   for (int width : {32, 64}) {
-    const Environment env = {{"TOLM_ILP64", width == 64 ? "1" : "0"}};
     auto arrangement = [width](Way way) {
       return std::vector<std::string>{arrangementsProgram(width), "racing", moduleFile(width, "module", way),
                                       moduleFile(width, "modulenone", way)};
     };
-    const std::string reached = "every report reached the first plug-in\n";
     for (int run = 0; run < 5; ++run) {
-      SCOPED_TRACE(std::to_string(width) + "-bit, run " + std::to_string(run));
-      const auto direct = execute(arrangement(Way::direct), env);
-      EXPECT_EQ(direct.output, reached);
-      const auto copy = execute(arrangement(Way::linked), env);
-      EXPECT_EQ(copy.output, reached);
-      EXPECT_EQ(copy.status, direct.status);
-      if (!preloadable) continue;
-      Environment preloaded = env;
-      preloaded.push_back({"LD_PRELOAD", LINK_LIB});
-      const auto through = execute(arrangement(Way::preloaded), preloaded);
-      EXPECT_TRUE(through.output == reached ||
-                  (through.output.starts_with(" ** On entry to DGEMV parameter number ") &&
-                   through.output.find('\n') == through.output.size() - 1))
-          << through.output;
-      EXPECT_EQ(through.status, 0);
+      for (Way way : {Way::direct, Way::linked, Way::preloaded}) {
+        if (way == Way::preloaded && !preloadable) continue;
+        SCOPED_TRACE(std::to_string(width) + "-bit, run " + std::to_string(run) + ", " +
+                     (way == Way::direct ? "reference" : way == Way::linked ? "a private copy" : "preloaded"));
+        const auto r = execute(arrangement(way), {{"TOLM_ILP64", width == 64 ? "1" : "0"},
+                                                  {"LD_PRELOAD", way == Way::preloaded
+                                                                     ? std::optional<std::string>(LINK_LIB)
+                                                                     : std::nullopt}});
+        EXPECT_EQ(r.output, "every report reached the first plug-in\n");
+        EXPECT_EQ(r.status, 0);
+      }
     }
   }
 }

@@ -240,42 +240,71 @@ void forEachNeeded(const link_map* object, HeldObjects& held, bool (*visit)(link
   }
 }
 
-bool isInGlobalScope(const link_map* object) {
+void forEachExport(const link_map* object, int most, bool (*visit)(const char* name, void* definition, void* context),
+                   void* context) {
   // The names the object exports: the symbols its GNU hash table holds.
   const auto* symbols = static_cast<const ElfW(Sym)*>(dynamicAddress(object->l_ld, object->l_addr, DT_SYMTAB));
   const auto* hash = static_cast<const uint32_t*>(dynamicAddress(object->l_ld, object->l_addr, DT_GNU_HASH));
   const char* strings = stringTableOf(object->l_ld, object->l_addr);
-  if (symbols == nullptr || hash == nullptr || strings == nullptr) return false;
+  if (symbols == nullptr || hash == nullptr || strings == nullptr) return;
   const uint32_t buckets = hash[0], first = hash[1], bloomWords = hash[2];
   const auto* bucket = reinterpret_cast<const uint32_t*>(reinterpret_cast<const ElfW(Addr)*>(hash + 4) + bloomWords);
   const uint32_t* chain = bucket + buckets;
   uint32_t end = 0;
   for (uint32_t b = 0; b < buckets; ++b) end = bucket[b] > end ? bucket[b] : end;
-  if (end < first) return false;
+  if (end < first) return;
   while ((chain[end - first] & 1) == 0) ++end;
-  void* global = dlopen(nullptr, RTLD_LAZY);
   void* own = handleByName(object->l_name);
-  bool found = false;
-  constexpr int asked = 32;
-  for (uint32_t i = first, tried = 0; i <= end && tried < asked && !found && global != nullptr && own != nullptr; ++i) {
+  if (own == nullptr) return;
+  int visited = 0;
+  for (uint32_t i = first; i <= end && visited < most; ++i) {
     const ElfW(Sym)& sym = symbols[i];
     const int type = ELF64_ST_TYPE(sym.st_info);
     if (sym.st_shndx == SHN_UNDEF || ELF64_ST_VISIBILITY(sym.st_other) != STV_DEFAULT ||
         (type != STT_FUNC && type != STT_OBJECT && type != STT_NOTYPE))
       continue;
-    ++tried;
     const char* name = strings + sym.st_name;
     void* definition = dlsym(own, name);
     if (definition == nullptr || ownerOf(definition) != object) continue;
-    // The first of the global scope, or where this library's comes first
-    // there, the one after it.
-    void* first = dlsym(global, name);
-    if (first != nullptr && isInThisObject(first)) first = dlsym(RTLD_NEXT, name);
-    found = first == definition;
+    ++visited;
+    if (visit(name, definition, context)) break;
   }
-  if (own != nullptr) dlclose(own);
-  if (global != nullptr) dlclose(global);
+  dlclose(own);
+}
+
+void* firstInGlobalScope(const char* name) {
+  void* global = dlopen(nullptr, RTLD_LAZY);
+  if (global == nullptr) return nullptr;
+  void* first = dlsym(global, name);
+  dlclose(global);
+  return first != nullptr && isInThisObject(first) ? dlsym(RTLD_NEXT, name) : first;
+}
+
+bool isInGlobalScope(const link_map* object) {
+  bool found = false;
+  forEachExport(
+      object, 32,
+      [](const char* name, void* definition, void* found) {
+        return *static_cast<bool*>(found) = firstInGlobalScope(name) == definition;
+      },
+      &found);
   return found;
+}
+
+const void* returnInstructionIn(const link_map* object) {
+  LoadedObject o;
+  if (!objectAt(object->l_ld, o) || o.map != object || o.start == nullptr) return nullptr;
+  ElfW(Ehdr) header;
+  std::memcpy(&header, o.start, sizeof header);
+  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_phentsize != sizeof(ElfW(Phdr))) return nullptr;
+  for (int i = 0; i < header.e_phnum; ++i) {
+    ElfW(Phdr) p;
+    std::memcpy(&p, o.start + header.e_phoff + i * sizeof p, sizeof p);
+    if (p.p_type != PT_LOAD || (p.p_flags & (PF_X | PF_R)) != (PF_X | PF_R)) continue;
+    const auto* code = reinterpret_cast<const unsigned char*>(object->l_addr + p.p_vaddr);
+    if (const void* ret = std::memchr(code, 0xc3, p.p_filesz)) return ret;
+  }
+  return nullptr;
 }
 
 void* definitionIn(const char* name, const link_map* object) {

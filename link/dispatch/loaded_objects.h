@@ -168,6 +168,19 @@ auto searchScope(link_map* module, HeldObjects& held, Visit visit) -> decltype(v
   return nullptr;
 }
 
+// The names a loaded object (held) exports, with its definition of each:
+// visit(name, definition) for the first most of them until it returns true.
+void forEachExport(const link_map* object, int most, bool (*visit)(const char* name, void* definition, void* context),
+                   void* context);
+
+// The first definition of a name in the process's global scope, past the
+// one of the object the code is linked into; null for none.
+void* firstInGlobalScope(const char* name);
+
+// The address of a return instruction (a byte 0xc3) in a loaded object's
+// (held) code, or null.
+const void* returnInstructionIn(const link_map* object);
+
 // Whether a loaded object (held) is in the process's global scope: a
 // lookup there of one of the first 32 names it exports finds its own
 // definition, past the one of the object the code is linked into. (Not for
