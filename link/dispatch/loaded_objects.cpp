@@ -220,8 +220,6 @@ void* holdObjectAt(const void* address) {
   return nullptr;
 }
 
-link_map* holdObjectAt(const void* address, HeldObjects& held) { return held.take(holdObjectAt(address)); }
-
 unsigned long long unloadsSoFar() {
   auto iterate = TOLM_REPORT_FUNCTION(decltype(&dl_iterate_phdr), "dl_iterate_phdr");
   unsigned long long unloads = 0;

@@ -114,9 +114,6 @@ class HeldObjects {
 // address in no loaded object. dlclose releases it.
 void* holdObjectAt(const void* address);
 
-// Holds the object an address lies in now: its link map, or null.
-link_map* holdObjectAt(const void* address, HeldObjects& held);
-
 // The number of objects the process has unloaded so far. While it stays the
 // same, every object seen loaded is still loaded: the same object, at the
 // same link map.
