@@ -18,7 +18,8 @@ typedef void (*CpuReporter)(const char* name, const void* info, size_t nameLengt
 // reporter and 0 before the link library closes it. Called with 2 while it
 // holds it, the reports of every call made through that link library go to
 // its reporter from then on, also where the process has a global xerbla_
-// (the link library keeps a reporter it chose before there was one).
+// (the link library's own reporter is not the global scope's first for
+// good).
 // Otherwise a report goes to the global xerbla_, and where there is none to
 // the reporter of the link library whose call made it, where several copies
 // of the link library opened it. Such a library hands every report of its

@@ -194,12 +194,12 @@ void* processReporter() {
 // xerbla_ the library it stands for would reach without it, or to the xerbla
 // below and so to the system library's reporter. Where the global scope has
 // none, and where the link library whose call made the report asked for
-// every report (it keeps a module's reporter, chosen before the global scope
-// had one), the report goes to that link library, through the reporter it
-// handed this library: it opened this library for a module whose own scope
-// may hold the application's reporter. INFO is handed on as a sign-extended
-// 64-bit copy, so that a handler with 32-bit integers and one with 64-bit
-// integers both read the right value.
+// every report (its own reporter, bound when it was loaded, is not the
+// global scope's first for good), the report goes to that link library,
+// through the reporter it handed this library: it opened this library for a
+// module whose own scope may hold the application's reporter. INFO is handed
+// on as a sign-extended 64-bit copy, so that a handler with 32-bit integers
+// and one with 64-bit integers both read the right value.
 extern "C" __attribute__((visibility("hidden"))) void __wrap_xerbla_(const char* srname, const int32_t* info,
                                                                      FortranLength srnameLength) {
   CpuReporter handler = nullptr;
