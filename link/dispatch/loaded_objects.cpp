@@ -70,32 +70,46 @@ bool objectAt(const void* address, LoadedObject& object) {
   return true;
 }
 
-bool isLinkLibraryCopy(const LoadedObject& object) {
-  // The ELF header and the program headers, in the object's first page.
-  constexpr size_t page = 4096;
-  const char* start = object.start;
-  const char* end = object.end != nullptr ? object.end : reinterpret_cast<const char*>(UINTPTR_MAX);
-  ElfW(Ehdr) header;
-  if (start == nullptr || end - start < static_cast<ptrdiff_t>(page)) return false;
-  std::memcpy(&header, start, sizeof header);
-  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_phentsize != sizeof(ElfW(Phdr)) ||
-      header.e_phoff + header.e_phnum * sizeof(ElfW(Phdr)) > page)
-    return false;
-  auto segment = [&](int i) {
+namespace {
+
+// A loaded object's program headers, read from its first page (the ELF
+// header and the headers); none where the page holds no such headers.
+struct ProgramHeaders {
+  explicit ProgramHeaders(const LoadedObject& object) : start(object.start) {
+    constexpr size_t page = 4096;
+    const char* end = object.end != nullptr ? object.end : reinterpret_cast<const char*>(UINTPTR_MAX);
+    if (start == nullptr || end - start < static_cast<ptrdiff_t>(page)) return;
+    std::memcpy(&header, start, sizeof header);
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_phentsize == sizeof(ElfW(Phdr)) &&
+        header.e_phoff + header.e_phnum * sizeof(ElfW(Phdr)) <= page)
+      count = header.e_phnum;
+  }
+  ElfW(Phdr) operator[](int i) const {
     ElfW(Phdr) p;
     std::memcpy(&p, start + header.e_phoff + i * sizeof p, sizeof p);
     return p;
-  };
-  for (int i = 0; i < header.e_phnum; ++i) {
-    const ElfW(Phdr) note = segment(i);
+  }
+  const char* start;
+  ElfW(Ehdr) header{};
+  int count = 0;
+};
+
+}  // namespace
+
+bool isLinkLibraryCopy(const LoadedObject& object) {
+  const char* end = object.end != nullptr ? object.end : reinterpret_cast<const char*>(UINTPTR_MAX);
+  const ProgramHeaders segments(object);
+  for (int i = 0; i < segments.count; ++i) {
+    const ElfW(Phdr) note = segments[i];
     if (note.p_type != PT_NOTE) continue;
     // Read only where a readable loaded segment holds the notes.
-    for (int j = 0; j < header.e_phnum; ++j) {
-      const ElfW(Phdr) load = segment(j);
+    for (int j = 0; j < segments.count; ++j) {
+      const ElfW(Phdr) load = segments[j];
       if (load.p_type == PT_LOAD && (load.p_flags & PF_R) != 0 && note.p_vaddr >= load.p_vaddr &&
           note.p_vaddr + note.p_filesz <= load.p_vaddr + load.p_filesz) {
         const char* from = reinterpret_cast<const char*>(object.map->l_addr + note.p_vaddr);
-        if (from >= start && from + note.p_filesz <= end && holdsLinkNote(from, from + note.p_filesz)) return true;
+        if (from >= object.start && from + note.p_filesz <= end && holdsLinkNote(from, from + note.p_filesz))
+          return true;
         break;
       }
     }
@@ -252,7 +266,7 @@ void forEachExport(const link_map* object, int most, bool (*visit)(const char* n
   for (uint32_t b = 0; b < buckets; ++b) end = bucket[b] > end ? bucket[b] : end;
   if (end < first) return;
   while ((chain[end - first] & 1) == 0) ++end;
-  void* own = handleByName(object->l_name);
+  void* own = handleOf(object);
   if (own == nullptr) return;
   int visited = 0;
   for (uint32_t i = first; i <= end && visited < most; ++i) {
@@ -270,12 +284,14 @@ void forEachExport(const link_map* object, int most, bool (*visit)(const char* n
   dlclose(own);
 }
 
-void* firstInGlobalScope(const char* name) {
+GlobalLookup globalLookup(const char* name) {
   void* global = dlopen(nullptr, RTLD_LAZY);
-  if (global == nullptr) return nullptr;
-  void* first = dlsym(global, name);
+  if (global == nullptr) return {nullptr, false, false};
+  void* entry = dlsym(global, name);
   dlclose(global);
-  return first != nullptr && isInThisObject(first) ? dlsym(RTLD_NEXT, name) : first;
+  if (entry == nullptr) return {nullptr, false, true};
+  if (!isInThisObject(entry)) return {entry, false, false};
+  return {dlsym(RTLD_NEXT, name), true, false};
 }
 
 bool isInGlobalScope(const link_map* object) {
@@ -283,7 +299,7 @@ bool isInGlobalScope(const link_map* object) {
   forEachExport(
       object, 32,
       [](const char* name, void* definition, void* found) {
-        return *static_cast<bool*>(found) = firstInGlobalScope(name) == definition;
+        return *static_cast<bool*>(found) = globalLookup(name).entry == definition;
       },
       &found);
   return found;
@@ -291,13 +307,10 @@ bool isInGlobalScope(const link_map* object) {
 
 const void* returnInstructionIn(const link_map* object) {
   LoadedObject o;
-  if (!objectAt(object->l_ld, o) || o.map != object || o.start == nullptr) return nullptr;
-  ElfW(Ehdr) header;
-  std::memcpy(&header, o.start, sizeof header);
-  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_phentsize != sizeof(ElfW(Phdr))) return nullptr;
-  for (int i = 0; i < header.e_phnum; ++i) {
-    ElfW(Phdr) p;
-    std::memcpy(&p, o.start + header.e_phoff + i * sizeof p, sizeof p);
+  if (!objectAt(object->l_ld, o) || o.map != object) return nullptr;
+  const ProgramHeaders segments(o);
+  for (int i = 0; i < segments.count; ++i) {
+    const ElfW(Phdr) p = segments[i];
     if (p.p_type != PT_LOAD || (p.p_flags & (PF_X | PF_R)) != (PF_X | PF_R)) continue;
     const auto* code = reinterpret_cast<const unsigned char*>(object->l_addr + p.p_vaddr);
     if (const void* ret = std::memchr(code, 0xc3, p.p_filesz)) return ret;
@@ -305,8 +318,10 @@ const void* returnInstructionIn(const link_map* object) {
   return nullptr;
 }
 
+void* handleOf(const link_map* object) { return handleByName(object->l_name); }
+
 void* definitionIn(const char* name, const link_map* object) {
-  void* handle = handleByName(object->l_name);
+  void* handle = handleOf(object);
   if (handle == nullptr) return nullptr;
   void* entry = dlsym(handle, name);  // the object's own when it has one
   dlclose(handle);

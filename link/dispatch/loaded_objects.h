@@ -170,9 +170,16 @@ auto searchScope(link_map* module, HeldObjects& held, Visit visit) -> decltype(v
 void forEachExport(const link_map* object, int most, bool (*visit)(const char* name, void* definition, void* context),
                    void* context);
 
-// The first definition of a name in the process's global scope, past the
-// one of the object the code is linked into; null for none.
-void* firstInGlobalScope(const char* name);
+// The first definition of a name in the global scope (the main program,
+// what it loaded at start-up, what was opened with RTLD_GLOBAL), and where
+// the one of the object the code is linked into comes first, the one after
+// it (ownFirst). empty: the scope has none at all.
+struct GlobalLookup {
+  void* entry;
+  bool ownFirst;
+  bool empty;
+};
+GlobalLookup globalLookup(const char* name);
 
 // The address of a return instruction (a byte 0xc3) in a loaded object's
 // (held) code, or null.
@@ -184,6 +191,10 @@ const void* returnInstructionIn(const link_map* object);
 // an object whose first 32 names are all defined by another object before
 // it in the global scope.)
 bool isInGlobalScope(const link_map* object);
+
+// A handle of a loaded object (held), opened by its name; null where it
+// cannot be had. dlclose releases it.
+void* handleOf(const link_map* object);
 
 // A loaded object's own definition of a name (not one of its needed
 // libraries'), or null. The object held.
