@@ -57,7 +57,7 @@ fuzz=$root/build/fuzz
 mkdir -p "$fuzz/corpus"
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I"$root" \
   "$root/tests/fuzz_crossover.cpp" "$root/link/dispatch/crossover.cpp" "$root/link/dispatch/state.cpp" \
-  "$root/link/dispatch/hand_on.cpp" "$root/link/dispatch/loaded_objects.cpp" \
+  "$root"/link/reports/*.cpp \
   "$root/standins/gpu/gpu_standin.cpp" "$root/status/status_store.cpp" -ldl -o "$fuzz/fuzz_crossover"
 printf 'sgemm=0x100\nspotrf=never\n\nx=1\n' >"$fuzz/corpus/seed"
 "$fuzz/fuzz_crossover" -max_total_time="${TOLM_FUZZ_SECONDS:-30}" -max_len=1024 "$fuzz/corpus" 2>&1 | tail -3

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "link/dispatch/conversions.h"
-#include "link/dispatch/hand_on.h"
+#include "link/reports/report.h"
 #include "link/dispatch/row_language.h"
 #include "link/dispatch/state.h"
 

@@ -629,7 +629,7 @@ constexpr ByValue<K> byValue(Arg<K>) {
 // the definition of its underscore name that the calling code would reach
 // without this library takes the call, with the arguments as they came (a
 // by-value length as the size_t a Fortran caller passes). See
-// applicationDefinition in hand_on.h.
+// applicationDefinition in link/reports/report.h.
 struct ApplicationDefinitionFirst {
   static constexpr PartKind kind = PartKind::applicationDefinition;
   static constexpr int position = 0;

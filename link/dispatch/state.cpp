@@ -12,21 +12,13 @@
 #include <cstring>
 #include <iterator>
 
-#include "interfaces/cpu_library.h"
 #include "link/dispatch/gpu_library.h"
-#include "link/dispatch/hand_on.h"
-#include "link/dispatch/loaded_objects.h"
-
-// The mark by which the CPU library and other copies of this library know a
-// copy of it, whatever its file name or soname.
-TOLM_LINK_NOTE;
+#include "link/dispatch/this_object.h"
+#include "link/reports/report.h"
 
 extern "C" void* __dso_handle;
 extern "C" int __cxa_atexit(void (*fn)(void*), void* arg, void* dso);
 extern "C" int __cxa_thread_atexit_impl(void (*fn)(void*), void* arg, void* dso);
-
-// This library's error reporter: the body of its xerbla.
-extern "C" TOLM_HIDDEN void tolmBody_xerbla(void* name, void* info, int32_t nameLength);
 
 namespace tolm {
 
@@ -115,18 +107,6 @@ void lockInitMutex() {
   pthread_once(&forkHandlersOnce, registerForkHandlers);
   takeInitMutex();
 }
-
-// Hands the CPU library this library's reporter (holding 1), or takes it
-// back (0), where the CPU library takes one: its routines' reports reach this
-// library also when it is not in the process's global scope; with 2, asks for
-// the reports of every call through this library, also where the process has
-// a global xerbla_. False when it takes none.
-bool handCpuLibraryReporter(int holding) {
-  auto handover = reinterpret_cast<CpuReporterHandover>(dlsym(dispatchState.cpuLibrary, cpuReporterHandoverName));
-  if (handover != nullptr) handover(reinterpret_cast<CpuReporter>(reinterpret_cast<void*>(&tolmBody_xerbla)), holding);
-  return handover != nullptr;
-}
-
 
 // Opens the CPU library, with initMutex held: 1 when it is open.
 int openCpuLibrary() {

@@ -11,7 +11,8 @@
 #include <new>
 
 #include "interfaces/cpu_library.h"
-#include "link/dispatch/loaded_objects.h"
+#include "link/reports/loaded_objects.h"
+#include "link/reports/stack.h"
 
 #define BRIDGE_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -1,49 +1,19 @@
 // What a report of an illegal argument asks of the process's loaded objects:
-// which object an address lies in, an object's needed libraries, whether an
-// object is a copy of the link library, and the calling thread's stack.
+// which object an address lies in, an object's needed libraries and scope,
+// whether an object is a copy of the link library, the order the loader
+// loaded them in, and holds that keep them loaded while a report reads them.
 // Shared by the link library and the CPU bridge; only a report uses it.
 #pragma once
 
 #include <dlfcn.h>
 #include <link.h>
-#include <unwind.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
-// The first and the last byte of the object (library or program) the code
-// is linked into, as the loader mapped it.
-extern "C" const char __ehdr_start[] __attribute__((visibility("hidden")));
-extern "C" const char _end[] __attribute__((visibility("hidden")));
+#include "link/dispatch/this_object.h"
 
 namespace tolm {
-
-// Whether an address lies in the object the code is linked into.
-inline bool isInThisObject(const void* address) {
-  auto a = reinterpret_cast<uintptr_t>(address);
-  return a >= reinterpret_cast<uintptr_t>(__ehdr_start) && a < reinterpret_cast<uintptr_t>(_end);
-}
-
-// A function of the dynamic loader or of the unwinder, found when a report
-// first needs it and kept: as imports they would cost every start-up (a
-// version of the C library to check, or, for the unwinder's, libgcc_s as one
-// more needed library).
-template <class Function>
-Function reportFunction(std::atomic<void*>& kept, const char* name) {
-  void* found = kept.load(std::memory_order_relaxed);
-  if (found == nullptr) {
-    found = dlsym(RTLD_DEFAULT, name);
-    kept.store(found, std::memory_order_relaxed);
-  }
-  return reinterpret_cast<Function>(found);
-}
-
-#define TOLM_REPORT_FUNCTION(type, name)             \
-  [] {                                               \
-    static constinit std::atomic<void*> kept{};      \
-    return ::tolm::reportFunction<type>(kept, name); \
-  }()
 
 // A loaded object: its link map, and the first and the last byte of its
 // mapping (the last not known, null, where the C library does not say).
@@ -113,6 +83,11 @@ class HeldObjects {
 // A handle that holds the object an address lies in now, or null for an
 // address in no loaded object. dlclose releases it.
 void* holdObjectAt(const void* address);
+
+// A hold of the object a definition lies in, where that object still
+// defines name there; null where it does not (unloaded, another object at
+// its place). dlclose releases it.
+void* holdDefinition(const char* name, void* definition);
 
 // The number of objects the process has unloaded so far. While it stays the
 // same, every object seen loaded is still loaded: the same object, at the
@@ -275,24 +250,5 @@ class LoadOrder {
   // preloaded, and what they need).
   int startupCount() const;
 };
-
-// The unwinder's functions that walk the calling thread's stack.
-struct Unwinder {
-  decltype(&_Unwind_Backtrace) backtrace;
-  decltype(&_Unwind_GetIPInfo) instructionOf;
-  decltype(&_Unwind_GetRegionStart) functionOf;
-};
-bool findUnwinder(Unwinder& u);
-
-// The instruction of a frame whose address the unwinder gives: a return
-// address is the instruction after the call.
-inline const void* callOf(uintptr_t ip, int signalFrame) {
-  return reinterpret_cast<const void*>(signalFrame ? ip : ip - 1);
-}
-
-// The start of the function the code at address lies in: from the
-// function's unwind information, or without it the nearest exported symbol
-// before the address.
-const void* functionStart(const void* address);
 
 }  // namespace tolm

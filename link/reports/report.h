@@ -1,6 +1,8 @@
-// Handing a call on to the application's own definition of a routine (its
-// error reporter, xerbla_): the definition that the library whose place the
-// call took would reach without this library.
+// Reports of illegal arguments: handing a call of this library's error
+// reporter on to the application's own (the definition that the library
+// whose place the call took would reach without this library), and handing
+// this library's reporter to the CPU library. What call dispatch calls of
+// the report path.
 #pragma once
 
 #include <cstddef>
@@ -58,6 +60,13 @@ struct ApplicationEntry {
 // are).
 TOLM_HIDDEN TOLM_COLD ApplicationEntry applicationDefinition(const void* handOnFunction, const void* returnAddress,
                                                              const char* routine, size_t routineLength);
+
+// Hands the CPU library this library's reporter (holding 1), or takes it
+// back (0), where the CPU library takes one: its routines' reports reach this
+// library also when it is not in the process's global scope; with 2, asks for
+// the reports of every call through this library, also where the process has
+// a global xerbla_. False when it takes none.
+TOLM_HIDDEN TOLM_COLD bool handCpuLibraryReporter(int holding);
 
 // Whether the CPU library is to hand this library the reports of every call
 // made through it, also where the process has a global xerbla_: where its

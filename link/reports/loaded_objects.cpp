@@ -1,6 +1,5 @@
-// The loaded objects and the stack, as a report of an illegal argument asks
-// about them.
-#include "link/dispatch/loaded_objects.h"
+// The loaded objects, as a report of an illegal argument asks about them.
+#include "link/reports/loaded_objects.h"
 
 #include <elf.h>
 
@@ -8,6 +7,8 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+
+#include "link/reports/late_bound.h"
 
 namespace tolm {
 
@@ -232,6 +233,15 @@ void* holdObjectAt(const void* address) {
     return handle;
   dlclose(handle);
   return nullptr;
+}
+
+void* holdDefinition(const char* name, void* definition) {
+  void* hold = holdObjectAt(definition);
+  if (hold != nullptr && dlsym(hold, name) != definition) {
+    dlclose(hold);
+    hold = nullptr;
+  }
+  return hold;
 }
 
 unsigned long long unloadsSoFar() {
@@ -573,34 +583,6 @@ bool LoadOrder::globalBy(int index, int before, HeldObjects& held, bool (*inGlob
 int LoadOrder::globalBefore(int opener) const {
   const int startup = startupCount();
   return opener < startup ? startup : opener;
-}
-
-bool findUnwinder(Unwinder& u) {
-  u.backtrace = TOLM_REPORT_FUNCTION(decltype(u.backtrace), "_Unwind_Backtrace");
-  u.instructionOf = TOLM_REPORT_FUNCTION(decltype(u.instructionOf), "_Unwind_GetIPInfo");
-  u.functionOf = TOLM_REPORT_FUNCTION(decltype(u.functionOf), "_Unwind_GetRegionStart");
-  return u.backtrace != nullptr && u.instructionOf != nullptr && u.functionOf != nullptr;
-}
-
-namespace {
-
-// The unwinder's lookup of the unwind information that covers an address,
-// which also gives the start of the function the address lies in.
-struct FunctionBases {
-  void* text;
-  void* data;
-  void* function;
-};
-using FindUnwindEntry = const void* (*)(void* address, FunctionBases* bases);
-
-}  // namespace
-
-const void* functionStart(const void* address) {
-  auto find = TOLM_REPORT_FUNCTION(FindUnwindEntry, "_Unwind_Find_FDE");
-  FunctionBases bases{};
-  if (find != nullptr && find(const_cast<void*>(address), &bases) != nullptr) return bases.function;
-  Dl_info info;
-  return dladdr(address, &info) != 0 ? info.dli_saddr : nullptr;
 }
 
 }  // namespace tolm

@@ -1,0 +1,428 @@
+// Where a library's reference to the error reporter is bound, as the loader
+// binds it when it loads the library.
+#include "link/reports/binding.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "link/reports/cpu_side.h"
+#include "link/reports/report.h"
+
+namespace tolm {
+
+constinit std::atomic<int> ownInGlobalScope{-1};
+
+// ----------------------------------------------------- the global scope
+namespace {
+
+// The program's link map.
+link_map* programMap() {
+  void* global = dlopen(nullptr, RTLD_LAZY);
+  link_map* program = nullptr;
+  if (global != nullptr && dlinfo(global, RTLD_DI_LINKMAP, &program) != 0) program = nullptr;
+  if (global != nullptr) dlclose(global);
+  return program;
+}
+
+}  // namespace
+
+bool inProgramScope(const void* definition) {
+  const link_map* owner = ownerOf(definition);
+  HeldObjects held;
+  return owner != nullptr &&
+         searchScope(programMap(), held, [owner](link_map* object) { return object == owner ? object : nullptr; });
+}
+
+namespace {
+
+// The first definition of the reporter in the global scope that follows
+// this library's there, where that lies in the program or a library it
+// needs: found once and kept (see globalDefinition).
+constinit std::atomic<void*> keptFollowing{nullptr};
+
+}  // namespace
+
+void* globalDefinition(bool& ownFirst, bool& kept) {
+  kept = false;
+  if (void* following = keptFollowing.load(std::memory_order_acquire)) {
+    ownFirst = kept = true;
+    return following;
+  }
+  const GlobalLookup global = globalLookup(reporterName);
+  ownFirst = global.ownFirst;
+  if (global.ownFirst) ownInGlobalScope.store(1, std::memory_order_relaxed);
+  if (global.empty) ownInGlobalScope.store(0, std::memory_order_relaxed);
+  if (!acceptableNow(global.entry)) return nullptr;
+  if (global.ownFirst && inProgramScope(global.entry)) {
+    keptFollowing.store(global.entry, std::memory_order_release);
+    kept = true;
+  }
+  return global.entry;
+}
+
+// ---------------------------------------------------- this library's own
+namespace {
+
+// Where this library's own reference to the reporter is bound, as the
+// loader would bind it: asked of the loader when it loads the library (its
+// constructor runs while the loader holds its lock, nothing is unloaded
+// meanwhile). A lookup from this library's code searches the library's own
+// scope in the loader's order (the global scope as it is before what the
+// dlopen loads joins it, then the own scope of the object that loaded the
+// library; with RTLD_DEEPBIND that scope first), and the loader keeps the
+// object it finds loaded as long as this library. Where this library's own
+// comes first, the one that follows it in the own scope of the object that
+// loaded it (in the global scope for a library loaded at start-up); none
+// after that, where a LAPACK of its own would have taken the report first.
+// The one that follows is held once a report needs it (a dlopen from inside
+// the loader's work on a dlopen would have it do that work for the object).
+// Where another copy of this library or the CPU side comes first, the own
+// scope of the object that loaded the library is searched at the first
+// report.
+struct OwnReporter {
+  void* definition;
+  void* hold;              // the handle that keeps its object loaded, where the loader does not
+  std::atomic<int> state;  // see below
+  int pending;             // the state a report took it from to make it chosen
+};
+// Not chosen (the constructor has not run); chosen; found by the loader's
+// lookup, to be checked (the loader keeps it loaded); found after this
+// library's own, to be held; to be searched for at the first report; being
+// made chosen by a report.
+enum OwnState { notChosen, chosen, toBeChecked, toBeHeld, toBeSearched, inProgress };
+constinit OwnReporter own{nullptr, nullptr, {notChosen}, notChosen};
+
+// A child forked while another thread was making this library's reporter
+// chosen has no such thread: its first report does it again.
+void resumeInChild() {
+  if (own.state.load(std::memory_order_relaxed) == inProgress) own.state.store(own.pending, std::memory_order_relaxed);
+}
+
+// Asks only what must be asked at the load; what is found is looked at once
+// a report needs it.
+__attribute__((constructor)) void chooseOwnReporter() {
+  pthread_atfork(nullptr, nullptr, resumeInChild);
+  void* first = dlsym(RTLD_DEFAULT, reporterName);  // from this library's own code
+  if (first != nullptr && !isOwnCode(first)) {
+    own.definition = first;
+    own.state.store(toBeChecked, std::memory_order_release);
+    return;
+  }
+  own.definition = dlsym(RTLD_NEXT, reporterName);
+  own.state.store(own.definition != nullptr ? toBeHeld : chosen, std::memory_order_release);
+}
+
+__attribute__((destructor)) void releaseOwnReporter() {
+  if (!processExiting() && own.hold != nullptr) dlclose(own.hold);
+}
+
+// The first definition of the reporter in the own scope of the object whose
+// dlopen loaded this library that is neither this library's, another
+// copy's nor the CPU side's.
+void* searchOwnScope() {
+  HeldObjects held;
+  LoadOrder order;
+  link_map* opener = order.hold(order.openerOf(order.indexOf(ownMap())), held);
+  return searchScope(opener != nullptr ? opener : ownMap(), held, [](link_map* o) -> void* {
+    void* entry = definitionIn(reporterName, o);
+    return acceptable(entry) ? entry : nullptr;
+  });
+}
+
+// A hold of a definition's object, where that object still defines the
+// reporter there; null where it does not (unloaded, another object at its
+
+}  // namespace
+
+void* ownDefinition() {
+  int state = own.state.load(std::memory_order_acquire);
+  while (state != chosen) {
+    if (state == inProgress) {
+      sched_yield();
+      state = own.state.load(std::memory_order_acquire);
+      continue;
+    }
+    if (!own.state.compare_exchange_weak(state, inProgress, std::memory_order_acquire)) continue;
+    own.pending = state;
+    // Another copy of this library, or the CPU side, came first.
+    if (state == toBeChecked && !acceptable(own.definition)) state = toBeSearched;
+    if (state == toBeSearched || state == notChosen) own.definition = searchOwnScope();
+    if (state != toBeChecked && own.definition != nullptr) {
+      // Held where it is the same definition it was found as, and one the
+      // application may be handed.
+      own.hold = holdDefinition(reporterName, own.definition);
+      if (own.hold == nullptr || !acceptable(own.definition)) {
+        if (own.hold != nullptr) dlclose(own.hold);
+        own.hold = nullptr;
+        own.definition = nullptr;
+      }
+    }
+    own.state.store(chosen, std::memory_order_release);
+    break;
+  }
+  return own.definition;
+}
+
+// ---------------------------------------------------- lookups made once
+namespace {
+
+// Where an object's reference to a name was found to lead, kept until an
+// object is unloaded: the loader binds a name once, and while no object is
+// unloaded every object seen is the same. For the error reporter
+// (reporter), where the library's reference leads; for a routine, the
+// definition that the object's lookup reaches without this library. A
+// fixed number of entries, each written under a sequence count that a
+// reader checks (odd while being written); an entry of an earlier count of
+// unloads is taken again.
+struct KeptLookup {
+  std::atomic<unsigned> sequence;
+  std::atomic<unsigned long long> unloads;  // plus one; 0: empty
+  std::atomic<const link_map*> object;
+  std::atomic<bool> reporter;
+  std::atomic<uint64_t> name[4];
+  std::atomic<void*> definition;
+};
+constexpr int keptRoom = 64;
+constinit KeptLookup keptLookups[keptRoom]{};
+
+using PackedName = uint64_t[4];
+
+bool pack(const char* name, PackedName& packed) {
+  const size_t length = std::strlen(name);
+  if (length >= sizeof(PackedName)) return false;
+  char text[sizeof(PackedName)] = {};
+  std::memcpy(text, name, length);
+  std::memcpy(packed, text, sizeof text);
+  return true;
+}
+
+void* keptLookup(const link_map* object, const char* name, bool reporter, unsigned long long unloads) {
+  PackedName packed;
+  if (!pack(name, packed)) return nullptr;
+  for (KeptLookup& k : keptLookups) {
+    const unsigned before = k.sequence.load(std::memory_order_acquire);
+    // Each field read with acquire: the count is read again after them.
+    if ((before & 1) != 0 || k.unloads.load(std::memory_order_acquire) != unloads + 1) continue;
+    bool same =
+        k.object.load(std::memory_order_acquire) == object && k.reporter.load(std::memory_order_acquire) == reporter;
+    for (int i = 0; i < 4; ++i) same = same && k.name[i].load(std::memory_order_acquire) == packed[i];
+    void* definition = k.definition.load(std::memory_order_acquire);
+    if (same && k.sequence.load(std::memory_order_relaxed) == before) return definition;
+  }
+  return nullptr;
+}
+
+void keepLookup(const link_map* object, const char* name, bool reporter, void* definition, unsigned long long unloads) {
+  PackedName packed;
+  if (object == nullptr || !pack(name, packed)) return;
+  for (KeptLookup& k : keptLookups) {
+    if (k.unloads.load(std::memory_order_relaxed) == unloads + 1) continue;
+    unsigned sequence = k.sequence.load(std::memory_order_relaxed);
+    if ((sequence & 1) != 0 || !k.sequence.compare_exchange_strong(sequence, sequence + 1, std::memory_order_acquire))
+      continue;
+    // Each field written with release: after the odd count.
+    k.unloads.store(unloads + 1, std::memory_order_release);
+    k.object.store(object, std::memory_order_release);
+    k.reporter.store(reporter, std::memory_order_release);
+    for (int i = 0; i < 4; ++i) k.name[i].store(packed[i], std::memory_order_release);
+    k.definition.store(definition, std::memory_order_release);
+    k.sequence.store(sequence + 2, std::memory_order_release);
+    return;
+  }
+}
+
+// ----------------------------------------- the library a report stands for
+// The routine a report names, as its lookup name ("DGEMV " → "dgemv_"); false
+// for a name no routine has.
+bool routineLookupName(const char* routine, size_t length, char (&name)[32]) {
+  if (routine == nullptr) return false;
+  size_t n = 0;
+  for (; n < length && n + 2 < sizeof name && routine[n] != ' ' && routine[n] != '\0'; ++n) {
+    char c = routine[n];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    name[n] = c;
+  }
+  if (n == 0 || (n < length && routine[n] != ' ' && routine[n] != '\0')) return false;
+  name[n] = '_';
+  name[n + 1] = '\0';
+  return true;
+}
+
+// Whether a lookup without this library may reach an object: not this
+// library, not the CPU side.
+bool reachable(const link_map* object) { return object != nullptr && object != ownMap() && !isCpuSide(object); }
+
+// An object's own definition of a name, where a lookup without this library
+// may reach the object (held).
+void* reachableDefinition(const char* name, const link_map* object) {
+  return reachable(object) ? definitionIn(name, object) : nullptr;
+}
+
+// The objects a search of where a loaded object's reference leads held: the
+// object itself and the object whose dlopen loaded it (null where gone).
+struct Bound {
+  link_map* object;
+  link_map* opener;
+};
+
+// Where a loaded object's reference to a name leads without this library,
+// as the loader bound it when it loaded the object: the global scope's
+// first (global), where its object was in the global scope then (see
+// LoadOrder::globalBy); else the first that found gives in the own scope of
+// the object whose dlopen loaded it. Null for none. The object and its
+// opener are held in held (bound).
+template <class Found>
+void* boundAtLoad(link_map* object, void* global, HeldObjects& held, Found found, Bound& bound) {
+  LoadOrder order;
+  const int at = order.indexOf(object), opener = order.openerOf(at);
+  bound = {order.hold(at, held), order.hold(opener, held)};
+  if (global != nullptr &&
+      order.globalBy(order.indexOf(ownerOf(global)), order.globalBefore(opener), held, isInGlobalScope))
+    return global;
+  link_map* scope = bound.opener != nullptr ? bound.opener : bound.object;
+  return scope != nullptr ? searchScope(scope, held, found) : nullptr;
+}
+
+// The library that a module's (on the stack) lookup of a routine reaches
+// without this library: see boundAtLoad; this library where the
+// module's own scope reaches it first (the module links it, and without it
+// in the global scope would have a copy of its own). Kept.
+const link_map* libraryReachedFrom(link_map* module, const char* routine, HeldObjects& held) {
+  const unsigned long long unloads = unloadsSoFar();
+  if (void* kept = keptLookup(module, routine, false, unloads)) return ownerOf(kept);
+  const GlobalLookup global = globalLookup(routine);
+  void* first =
+      global.entry != nullptr && !isOwnCode(global.entry) && reachable(ownerOf(global.entry)) ? global.entry : nullptr;
+  Bound bound;
+  void* found = boundAtLoad(
+      module, first, held,
+      [routine](link_map* o) -> void* {
+        if (o == ownMap()) return reinterpret_cast<void*>(&ownMap);
+        return reachableDefinition(routine, o);
+      },
+      bound);
+  if (found == nullptr) return nullptr;
+  keepLookup(module, routine, false, found, unloads);
+  return ownerOf(found);
+}
+
+// The only library of the process that has a routine (held), or null.
+const link_map* onlyLibraryWith(const char* routine, HeldObjects& held) {
+  LoadOrder order;
+  const link_map* found = nullptr;
+  int libraries = 0;
+  for (int i = 0; i < order.count() && libraries < 2; ++i) {
+    link_map* object = order.hold(i, held);
+    if (object == nullptr || reachableDefinition(routine, object) == nullptr) continue;
+    found = object;
+    ++libraries;
+  }
+  return libraries == 1 ? found : nullptr;
+}
+
+}  // namespace
+
+const link_map* reportingLibrary(const void* direct, const void* caller, const char* routine, size_t routineLength,
+                                 bool globalKept, HeldObjects& held) {
+  LoadedObject object;
+  if (direct != nullptr && !isOwnCode(direct) && objectAt(direct, object) && !isCpuSide(object.map) &&
+      !isLinkLibraryCopy(object))
+    return object.map;
+  link_map* own = ownMap();
+  if (globalKept || ownInGlobalScope.load(std::memory_order_relaxed) != 1) return own;
+  char name[32];
+  if (!routineLookupName(routine, routineLength, name)) return own;
+  if (caller != nullptr) {
+    link_map* module = ownerOf(caller);
+    if (const link_map* library = libraryReachedFrom(module, name, held)) return library == own ? module : library;
+  }
+  const link_map* only = onlyLibraryWith(name, held);
+  return only != nullptr ? only : own;
+}
+
+// ----------------------------- a reporter kept loaded with its library
+namespace {
+
+// Calls function(handle, name) with the return address through, a return
+// instruction, which returns to here: to the function, its caller is the
+// object through lies in.
+asm(".pushsection .text\n"
+    ".p2align 4\n"
+    ".globl tolmCallThrough\n"
+    ".hidden tolmCallThrough\n"
+    ".type tolmCallThrough, @function\n"
+    "tolmCallThrough:\n"
+    "  mov %rdi, %rax\n"
+    "  mov %rsi, %rdi\n"
+    "  mov %rdx, %rsi\n"
+    "  lea 1f(%rip), %rdx\n"
+    "  push %rdx\n"
+    "  push %rcx\n"
+    "  jmp *%rax\n"
+    "1:\n"
+    "  ret\n"
+    ".size tolmCallThrough, .-tolmCallThrough\n"
+    ".popsection\n");
+extern "C" TOLM_HIDDEN void* tolmCallThrough(void* (*function)(void*, const char*), void* handle, const char* name,
+                                             const void* through);
+
+// Has the loader keep the object of a library's reporter (definition)
+// loaded as long as the library, as it does for the object it bound the
+// library's reference to: it adds to the library's dependencies the object a
+// lookup from the library's own code finds. The lookup is of a name that
+// object exports and that the library's scope (the global scope and the own
+// scope of the object opener whose dlopen loaded it) finds there first, made
+// with a return address in the library's code. Library and opener held.
+void keepLoadedWith(link_map* library, link_map* opener, void* definition) {
+  const link_map* object = ownerOf(definition);
+  if (object == nullptr || object == library || opener == nullptr) return;
+  struct Lookup {
+    void* openerHandle;
+    const void* through;
+  } lookup{handleOf(opener), returnInstructionIn(library)};
+  if (lookup.openerHandle != nullptr && lookup.through != nullptr)
+    forEachExport(
+        object, 32,
+        [](const char* name, void* definition, void* context) {
+          auto& l = *static_cast<Lookup*>(context);
+          const GlobalLookup lookup = globalLookup(name);
+          if (lookup.ownFirst) return false;  // this library's comes first
+          void* global = lookup.entry;
+          void* local = dlsym(l.openerHandle, name);
+          if ((global != nullptr && global != definition) || (local != nullptr && local != definition) ||
+              (global == nullptr && local == nullptr))
+            return false;
+          auto find = reinterpret_cast<void* (*)(void*, const char*)>(&dlsym);
+          return tolmCallThrough(find, RTLD_DEFAULT, name, l.through) == definition;
+        },
+        &lookup);
+  if (lookup.openerHandle != nullptr) dlclose(lookup.openerHandle);
+}
+
+// Where another library's reference to the reporter leads without this
+// library (see boundAtLoad); kept. The reporter's object is kept loaded
+
+}  // namespace
+
+void* reporterOf(const link_map* library, void* global, HeldObjects& held) {
+  const unsigned long long unloads = unloadsSoFar();
+  if (void* kept = keptLookup(library, reporterName, true, unloads)) return kept;
+  Bound bound;
+  void* found = boundAtLoad(
+      const_cast<link_map*>(library), global, held,
+      [](link_map* o) -> void* {
+        void* entry = definitionIn(reporterName, o);
+        return acceptable(entry) ? entry : nullptr;
+      },
+      bound);
+  if (found == nullptr) return nullptr;
+  if (bound.object != nullptr) keepLoadedWith(bound.object, bound.opener, found);
+  keepLookup(library, reporterName, true, found, unloads);
+  return found;
+}
+
+}  // namespace tolm

@@ -1,0 +1,57 @@
+// Where a library's reference to the error reporter is bound, as the loader
+// binds it when it loads the library: this library's own, asked of the
+// loader at its load; another library's (one this library stands in for),
+// chosen at its first report from the loaded objects and kept; and the
+// library a report stands for.
+#pragma once
+
+#include <link.h>
+
+#include <atomic>
+#include <cstddef>
+
+#include "link/dispatch/state.h"
+#include "link/reports/loaded_objects.h"
+
+namespace tolm {
+
+// Whether this library is in the process's global scope: 1 it is, 0 it is
+// not, -1 not known yet (another definition comes first).
+TOLM_HIDDEN extern std::atomic<int> ownInGlobalScope;
+
+// The first definition of the global scope other than this library's, its
+// other copies' and the CPU side's; ownFirst tells whether this library's
+// came first. None where another copy of this library comes first: what
+// follows that copy is not known here. Where this library's comes first and
+// the one that follows it lies in the program or a library it needs (which
+// stay loaded), that one is found once and kept (kept), so that a report
+// takes no lock of the loader: the process appends what it loads to the
+// global scope, nothing can come in between.
+TOLM_HIDDEN void* globalDefinition(bool& ownFirst, bool& kept);
+
+// Whether a definition lies in the program or a library it needs: objects
+// that stay loaded, and whose definitions come first in the global scope.
+TOLM_HIDDEN bool inProgramScope(const void* definition);
+
+// This library's own reporter, as the loader bound this library's reference
+// when it loaded it; its object kept loaded as long as this library. Null
+// for none.
+TOLM_HIDDEN void* ownDefinition();
+
+// The library whose reference to the error reporter a report stands for
+// (see applicationDefinition in report.h), read only once held: direct, the
+// code that called this library's definition; caller, the first code
+// outside this library and the CPU side. Where the global scope's first lies
+// in the program or a library it needs (globalKept), every library's
+// reference found it first: any library but a library's own report stands
+// as this one.
+TOLM_HIDDEN const link_map* reportingLibrary(const void* direct, const void* caller, const char* routine,
+                                             size_t routineLength, bool globalKept, HeldObjects& held);
+
+// Where another library's reference to the reporter leads without this
+// library, as the loader bound it when it loaded the library (global, the
+// global scope's first); kept until an object is unloaded. The reporter's
+// object is kept loaded with the library from then on.
+TOLM_HIDDEN void* reporterOf(const link_map* library, void* global, HeldObjects& held);
+
+}  // namespace tolm

@@ -1,0 +1,126 @@
+// The library's side of a report, and the hand-over of reports to and from
+// the CPU library.
+#include "link/reports/cpu_side.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "interfaces/cpu_library.h"
+#include "link/reports/binding.h"
+#include "link/reports/loaded_objects.h"
+#include "link/reports/report.h"
+
+// This library's error reporter: the body of its xerbla.
+extern "C" TOLM_HIDDEN void tolmBody_xerbla(void* name, void* info, int32_t nameLength);
+
+namespace tolm {
+
+link_map* cpuLibraryMap() {
+  static constinit std::atomic<link_map*> kept{nullptr};
+  link_map* cpu = kept.load(std::memory_order_acquire);
+  if (cpu != nullptr || dispatchState.cpuLibrary == nullptr) return cpu;
+  if (dlinfo(dispatchState.cpuLibrary, RTLD_DI_LINKMAP, &cpu) != 0) return nullptr;
+  kept.store(cpu, std::memory_order_release);
+  return cpu;
+}
+
+link_map* ownMap() {
+  static constinit std::atomic<link_map*> kept{nullptr};
+  link_map* own = kept.load(std::memory_order_relaxed);
+  if (own == nullptr) {
+    own = ownerOf(reinterpret_cast<const void*>(&cpuLibraryMap));
+    kept.store(own, std::memory_order_relaxed);
+  }
+  return own;
+}
+
+namespace {
+
+// The CPU library and the libraries of its own scope (a core it links, and
+// what that needs): the code that makes the reports of calls through this
+// library. Found at the first need and kept: the CPU library stays loaded as
+// long as this library, and so do the libraries it needs.
+struct CpuSide {
+  static constexpr int room = 32;
+  const link_map* objects[room];
+  int count;
+  bool contains(const link_map* object) const {
+    for (int i = 0; i < count; ++i)
+      if (objects[i] == object) return true;
+    return false;
+  }
+};
+constinit CpuSide keptSide{};
+constinit std::atomic<int> sideFound{0};  // 0 not yet, 1 being found, 2 found
+
+}  // namespace
+
+bool isCpuSide(const link_map* object, bool mayLook) {
+  link_map* cpu = cpuLibraryMap();
+  if (cpu == nullptr || object == nullptr) return false;
+  if (object == cpu) return true;
+  if (sideFound.load(std::memory_order_acquire) == 2) return keptSide.contains(object);
+  if (!mayLook) return false;
+  CpuSide side{};
+  HeldObjects held;
+  searchScope(cpu, held, [&side](link_map* o) -> link_map* {
+    if (side.count < CpuSide::room) side.objects[side.count++] = o;
+    return nullptr;
+  });
+  int expected = 0;
+  if (sideFound.compare_exchange_strong(expected, 1, std::memory_order_acq_rel)) {
+    keptSide = side;
+    sideFound.store(2, std::memory_order_release);
+  }
+  return side.contains(object);
+}
+
+bool isLibrarySide(const void* address, bool mayLook) {
+  if (isOwnCode(address)) return true;
+  LoadedObject owner;
+  return objectAt(address, owner) && (isCpuSide(owner.map, mayLook) || isLinkLibraryCopy(owner));
+}
+
+bool acceptable(const void* entry) { return entry != nullptr && !isLibrarySide(entry); }
+
+bool acceptableNow(const void* entry) {
+  LoadedObject owner;
+  return entry != nullptr && !isOwnCode(entry) && objectAt(entry, owner) && !isCpuSide(owner.map) &&
+         !isLinkLibraryCopyAt(entry);
+}
+
+namespace {
+
+// Whether the CPU library hands this library the reports of every call.
+constinit std::atomic<bool> everyReport{false};
+
+}  // namespace
+
+bool cpuLibraryHandsEveryReport() { return everyReport.load(std::memory_order_relaxed); }
+
+bool reportsOfEveryCall() {
+  // Not where this library's reporter comes first in the global scope, nor
+  // where its own reporter is the global scope's first and stays first (it
+  // lies in the program or a library the program needs).
+  const GlobalLookup global = globalLookup(reporterName);
+  void* definition = ownDefinition();
+  const bool every =
+      !global.ownFirst && !(definition != nullptr && global.entry == definition && inProgramScope(definition));
+  everyReport.store(every, std::memory_order_relaxed);
+  return every;
+}
+
+bool handCpuLibraryReporter(int holding) {
+  auto handover = reinterpret_cast<CpuReporterHandover>(dlsym(dispatchState.cpuLibrary, cpuReporterHandoverName));
+  if (handover != nullptr) handover(reinterpret_cast<CpuReporter>(reinterpret_cast<void*>(&tolmBody_xerbla)), holding);
+  return handover != nullptr;
+}
+
+bool isCpuLibraryCode(const void* address) {
+  LoadedObject owner;
+  return objectAt(address, owner) && isCpuSide(owner.map);
+}
+
+}  // namespace tolm

@@ -1,0 +1,30 @@
+// The calling thread's stack, as a report walks it: the unwinder's
+// functions, a frame's instruction and the function it lies in.
+#pragma once
+
+#include <unwind.h>
+
+#include <cstdint>
+
+namespace tolm {
+
+// The unwinder's functions that walk the calling thread's stack.
+struct Unwinder {
+  decltype(&_Unwind_Backtrace) backtrace;
+  decltype(&_Unwind_GetIPInfo) instructionOf;
+  decltype(&_Unwind_GetRegionStart) functionOf;
+};
+bool findUnwinder(Unwinder& u);
+
+// The instruction of a frame whose address the unwinder gives: a return
+// address is the instruction after the call.
+inline const void* callOf(uintptr_t ip, int signalFrame) {
+  return reinterpret_cast<const void*>(signalFrame ? ip : ip - 1);
+}
+
+// The start of the function the code at address lies in: from the
+// function's unwind information, or without it the nearest exported symbol
+// before the address.
+const void* functionStart(const void* address);
+
+}  // namespace tolm
