@@ -403,9 +403,6 @@ void keepLoadedWith(link_map* library, link_map* opener, void* definition) {
   if (lookup.openerHandle != nullptr) dlclose(lookup.openerHandle);
 }
 
-// Where another library's reference to the reporter leads without this
-// library (see boundAtLoad); kept. The reporter's object is kept loaded
-
 }  // namespace
 
 void* reporterOf(const link_map* library, void* global, HeldObjects& held) {
