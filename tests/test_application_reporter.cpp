@@ -506,6 +506,21 @@ TEST(ApplicationReporterArrangements, APluginWhoseReporterLeftByLongJumpsIsUnloa
   });
 }
 
+// Nothing a report held stays loaded once the report is left by a long jump
+// and the program closed it: plug-in R's reporter takes C's report (C shares
+// the LAPACK R loaded) and jumps; C and R closed, R is unloaded with the
+// LAPACK, and K, opened then, gets its own reports. A report made on a
+// coroutine's stack and left by a long jump holds nothing once the thread
+// reports on its own stack. As with the reference libraries.
+TEST(ApplicationReporterArrangements, WhatAReportLeftByALongJumpHeldIsUnloadedWhenClosed) {
+  expectArrangementAsDirect({"outlived", "coroutine"}, [](int width, Way way, const std::string& variant) {
+    if (variant == "coroutine")
+      return std::vector<std::string>{arrangementsProgram(width), "coroutine", moduleFile(width, "module", way)};
+    return std::vector<std::string>{arrangementsProgram(width), "outlived", moduleFile(width, "module", way),
+                                    moduleFile(width, "modulenone", way), moduleFile(width, "moduleother", way)};
+  });
+}
+
 // One thread has plug-in B report again and again while the main thread
 // closes A, whose reporter the shared LAPACK's reports go to: A stays loaded
 // and gets every report, as with the reference libraries; never a crash.

@@ -176,7 +176,8 @@ namespace {
 // definition that the object's lookup reaches without this library. A
 // fixed number of entries, each written under a sequence count that a
 // reader checks (odd while being written); an entry of an earlier count of
-// unloads is taken again.
+// unloads is taken again. With each, whether the loader keeps the
+// definition's object loaded while the object is (kept).
 struct KeptLookup {
   std::atomic<unsigned> sequence;
   std::atomic<unsigned long long> unloads;  // plus one; 0: empty
@@ -184,6 +185,7 @@ struct KeptLookup {
   std::atomic<bool> reporter;
   std::atomic<uint64_t> name[4];
   std::atomic<void*> definition;
+  std::atomic<bool> kept;
 };
 constexpr int keptRoom = 64;
 constinit KeptLookup keptLookups[keptRoom]{};
@@ -199,7 +201,7 @@ bool pack(const char* name, PackedName& packed) {
   return true;
 }
 
-void* keptLookup(const link_map* object, const char* name, bool reporter, unsigned long long unloads) {
+void* keptLookup(const link_map* object, const char* name, bool reporter, unsigned long long unloads, bool& kept) {
   PackedName packed;
   if (!pack(name, packed)) return nullptr;
   for (KeptLookup& k : keptLookups) {
@@ -210,12 +212,17 @@ void* keptLookup(const link_map* object, const char* name, bool reporter, unsign
         k.object.load(std::memory_order_acquire) == object && k.reporter.load(std::memory_order_acquire) == reporter;
     for (int i = 0; i < 4; ++i) same = same && k.name[i].load(std::memory_order_acquire) == packed[i];
     void* definition = k.definition.load(std::memory_order_acquire);
-    if (same && k.sequence.load(std::memory_order_relaxed) == before) return definition;
+    const bool keptWith = k.kept.load(std::memory_order_acquire);
+    if (same && k.sequence.load(std::memory_order_relaxed) == before) {
+      kept = keptWith;
+      return definition;
+    }
   }
   return nullptr;
 }
 
-void keepLookup(const link_map* object, const char* name, bool reporter, void* definition, unsigned long long unloads) {
+void keepLookup(const link_map* object, const char* name, bool reporter, void* definition, bool kept,
+                unsigned long long unloads) {
   PackedName packed;
   if (object == nullptr || !pack(name, packed)) return;
   for (KeptLookup& k : keptLookups) {
@@ -229,6 +236,7 @@ void keepLookup(const link_map* object, const char* name, bool reporter, void* d
     k.reporter.store(reporter, std::memory_order_release);
     for (int i = 0; i < 4; ++i) k.name[i].store(packed[i], std::memory_order_release);
     k.definition.store(definition, std::memory_order_release);
+    k.kept.store(kept, std::memory_order_release);
     k.sequence.store(sequence + 2, std::memory_order_release);
     return;
   }
@@ -267,6 +275,7 @@ void* reachableDefinition(const char* name, const link_map* object) {
 struct Bound {
   link_map* object;
   link_map* opener;
+  bool atStartup;  // what was found lies in an object loaded at start-up
 };
 
 // Where a loaded object's reference to a name leads without this library,
@@ -279,21 +288,35 @@ template <class Found>
 void* boundAtLoad(link_map* object, void* global, HeldObjects& held, Found found, Bound& bound) {
   LoadOrder order;
   const int at = order.indexOf(object), opener = order.openerOf(at);
-  bound = {order.hold(at, held), order.hold(opener, held)};
+  bound = {order.hold(at, held), order.hold(opener, held), false};
+  void* result = nullptr;
   if (global != nullptr &&
-      order.globalBy(order.indexOf(ownerOf(global)), order.globalBefore(opener), held, isInGlobalScope))
-    return global;
-  link_map* scope = bound.opener != nullptr ? bound.opener : bound.object;
-  return scope != nullptr ? searchScope(scope, held, found) : nullptr;
+      order.globalBy(order.indexOf(ownerOf(global)), order.globalBefore(opener), held, isInGlobalScope)) {
+    result = global;
+  } else {
+    link_map* scope = bound.opener != nullptr ? bound.opener : bound.object;
+    result = scope != nullptr ? searchScope(scope, held, found) : nullptr;
+  }
+  bound.atStartup = result != nullptr && order.loadedAtStartup(order.indexOf(ownerOf(result)));
+  return result;
+}
+
+// Whether an object (held) reaches another through its needed libraries,
+// or is it: the loader keeps the other loaded while the object is.
+bool needs(link_map* object, const link_map* other, HeldObjects& held) {
+  return object == other ||
+         searchScope(object, held, [other](link_map* o) { return o == other ? o : nullptr; }) != nullptr;
 }
 
 // The library that a module's (on the stack) lookup of a routine reaches
 // without this library: see boundAtLoad; this library where the
 // module's own scope reaches it first (the module links it, and without it
-// in the global scope would have a copy of its own). Kept.
-const link_map* libraryReachedFrom(link_map* module, const char* routine, HeldObjects& held) {
+// in the global scope would have a copy of its own). Kept. keptByModule:
+// the loader keeps the library loaded while the module is (the module
+// needs it, or it was loaded at start-up).
+const link_map* libraryReachedFrom(link_map* module, const char* routine, HeldObjects& held, bool& keptByModule) {
   const unsigned long long unloads = unloadsSoFar();
-  if (void* kept = keptLookup(module, routine, false, unloads)) return ownerOf(kept);
+  if (void* kept = keptLookup(module, routine, false, unloads, keptByModule)) return ownerOf(kept);
   const GlobalLookup global = globalLookup(routine);
   void* first =
       global.entry != nullptr && !isOwnCode(global.entry) && reachable(ownerOf(global.entry)) ? global.entry : nullptr;
@@ -306,8 +329,10 @@ const link_map* libraryReachedFrom(link_map* module, const char* routine, HeldOb
       },
       bound);
   if (found == nullptr) return nullptr;
-  keepLookup(module, routine, false, found, unloads);
-  return ownerOf(found);
+  link_map* library = ownerOf(found);
+  keptByModule = bound.atStartup || found == reinterpret_cast<void*>(&ownMap) || needs(module, library, held);
+  keepLookup(module, routine, false, found, keptByModule, unloads);
+  return library;
 }
 
 // The only library of the process that has a routine (held), or null.
@@ -326,22 +351,26 @@ const link_map* onlyLibraryWith(const char* routine, HeldObjects& held) {
 
 }  // namespace
 
-const link_map* reportingLibrary(const void* direct, const void* caller, const char* routine, size_t routineLength,
-                                 bool globalKept, HeldObjects& held) {
+ReportingLibrary reportingLibrary(const void* direct, const void* caller, const char* routine, size_t routineLength,
+                                  bool globalKept, HeldObjects& held) {
   LoadedObject object;
   if (direct != nullptr && !isOwnCode(direct) && objectAt(direct, object) && !isCpuSide(object.map) &&
       !isLinkLibraryCopy(object))
-    return object.map;
+    return {object.map, true};
   link_map* own = ownMap();
-  if (globalKept || ownInGlobalScope.load(std::memory_order_relaxed) != 1) return own;
+  if (globalKept || ownInGlobalScope.load(std::memory_order_relaxed) != 1) return {own, true};
   char name[32];
-  if (!routineLookupName(routine, routineLength, name)) return own;
+  if (!routineLookupName(routine, routineLength, name)) return {own, true};
   if (caller != nullptr) {
     link_map* module = ownerOf(caller);
-    if (const link_map* library = libraryReachedFrom(module, name, held)) return library == own ? module : library;
+    bool kept = false;
+    if (const link_map* library = libraryReachedFrom(module, name, held, kept))
+      return library == own ? ReportingLibrary{module, true} : ReportingLibrary{library, kept};
   }
+  // A call through what a module handed out (the routine's address): the
+  // library's code would be running, kept loaded by the caller as long.
   const link_map* only = onlyLibraryWith(name, held);
-  return only != nullptr ? only : own;
+  return {only != nullptr ? only : own, true};
 }
 
 // ----------------------------- a reporter kept loaded with its library
@@ -377,13 +406,16 @@ extern "C" TOLM_HIDDEN void* tolmCallThrough(void* (*function)(void*, const char
 // object exports and that the library's scope (the global scope and the own
 // scope of the object opener whose dlopen loaded it) finds there first, made
 // with a return address in the library's code. Library and opener held.
-void keepLoadedWith(link_map* library, link_map* opener, void* definition) {
+// Whether the loader keeps it loaded with the library now.
+bool keepLoadedWith(link_map* library, link_map* opener, void* definition) {
   const link_map* object = ownerOf(definition);
-  if (object == nullptr || object == library || opener == nullptr) return;
+  if (object == nullptr || opener == nullptr) return object == library && object != nullptr;
+  if (object == library) return true;
   struct Lookup {
     void* openerHandle;
     const void* through;
-  } lookup{handleOf(opener), returnInstructionIn(library)};
+    bool kept;
+  } lookup{handleOf(opener), returnInstructionIn(library), false};
   if (lookup.openerHandle != nullptr && lookup.through != nullptr)
     forEachExport(
         object, 32,
@@ -397,17 +429,19 @@ void keepLoadedWith(link_map* library, link_map* opener, void* definition) {
               (global == nullptr && local == nullptr))
             return false;
           auto find = reinterpret_cast<void* (*)(void*, const char*)>(&dlsym);
-          return tolmCallThrough(find, RTLD_DEFAULT, name, l.through) == definition;
+          l.kept = tolmCallThrough(find, RTLD_DEFAULT, name, l.through) == definition;
+          return l.kept;
         },
         &lookup);
   if (lookup.openerHandle != nullptr) dlclose(lookup.openerHandle);
+  return lookup.kept;
 }
 
 }  // namespace
 
-void* reporterOf(const link_map* library, void* global, HeldObjects& held) {
+void* reporterOf(const link_map* library, void* global, HeldObjects& held, bool& keptWith) {
   const unsigned long long unloads = unloadsSoFar();
-  if (void* kept = keptLookup(library, reporterName, true, unloads)) return kept;
+  if (void* kept = keptLookup(library, reporterName, true, unloads, keptWith)) return kept;
   Bound bound;
   void* found = boundAtLoad(
       const_cast<link_map*>(library), global, held,
@@ -417,8 +451,8 @@ void* reporterOf(const link_map* library, void* global, HeldObjects& held) {
       },
       bound);
   if (found == nullptr) return nullptr;
-  if (bound.object != nullptr) keepLoadedWith(bound.object, bound.opener, found);
-  keepLookup(library, reporterName, true, found, unloads);
+  keptWith = bound.atStartup || (bound.object != nullptr && keepLoadedWith(bound.object, bound.opener, found));
+  keepLookup(library, reporterName, true, found, keptWith, unloads);
   return found;
 }
 

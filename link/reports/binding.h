@@ -44,14 +44,24 @@ TOLM_HIDDEN void* ownDefinition();
 // outside this library and the CPU side. Where the global scope's first lies
 // in the program or a library it needs (globalKept), every library's
 // reference found it first: any library but a library's own report stands
-// as this one.
-TOLM_HIDDEN const link_map* reportingLibrary(const void* direct, const void* caller, const char* routine,
-                                             size_t routineLength, bool globalKept, HeldObjects& held);
+// as this one. kept: the library stays loaded while the call runs, as the
+// library whose routine the call stands in for: its own code is running, the
+// code making the call needs it, or the call went through that routine's
+// address; not where the caller's lookup reaches it through the scope of
+// the object that loaded the caller only.
+struct ReportingLibrary {
+  const link_map* object;
+  bool kept;
+};
+TOLM_HIDDEN ReportingLibrary reportingLibrary(const void* direct, const void* caller, const char* routine,
+                                              size_t routineLength, bool globalKept, HeldObjects& held);
 
 // Where another library's reference to the reporter leads without this
 // library, as the loader bound it when it loaded the library (global, the
 // global scope's first); kept until an object is unloaded. The reporter's
-// object is kept loaded with the library from then on.
-TOLM_HIDDEN void* reporterOf(const link_map* library, void* global, HeldObjects& held);
+// object is kept loaded with the library from then on, by the loader where
+// it can be made to (keptWith; as for an object loaded at start-up, or the
+// library itself).
+TOLM_HIDDEN void* reporterOf(const link_map* library, void* global, HeldObjects& held, bool& keptWith);
 
 }  // namespace tolm

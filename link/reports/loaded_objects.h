@@ -216,6 +216,8 @@ class LoadOrder {
   // promoted on its own, with RTLD_NOLOAD | RTLD_GLOBAL, is counted as
   // joining later.)
   bool globalBy(int index, int before, HeldObjects& held, bool (*inGlobal)(const link_map* object)) const;
+  // Whether the object at a place was loaded at start-up: it stays loaded.
+  bool loadedAtStartup(int index) const { return index >= 0 && index < startupCount(); }
 
  private:
   struct Entry {

@@ -29,10 +29,13 @@
 // - 64 hand-ons running on a thread end in the reference message:
 //   handOnNestingBound, counted in chooseDefinition (here);
 // - objects are read only while the loader's lock or a hold keeps them:
-//   LoadOrder, HeldObjects, holdObjectAt (loaded_objects.cpp); the
-//   reporter is held while it runs, one left by a long jump or an
-//   exception until the thread's next report or its end:
-//   applicationDefinition, keepHold, releaseGoneHolds (here);
+//   LoadOrder, HeldObjects, holdObjectAt (loaded_objects.cpp); a reporter
+//   the loader keeps loaded with the library, and the library with the
+//   calling code, is not held: chooseDefinition (here), from reporterOf's
+//   keptWith and reportingLibrary's kept (binding.cpp); any other is held
+//   while it runs, one left by a long jump or an exception until the
+//   thread's next report on its own stack or its end: applicationDefinition,
+//   keepHold, releaseGoneHolds (here);
 // - the CPU library gets this library's reporter, and is asked for every
 //   report where this library's reporter is not the global scope's first
 //   for good: handCpuLibraryReporter and reportsOfEveryCall (cpu_side.cpp).
@@ -188,15 +191,20 @@ void* chooseDefinition(const void* handOnFunction, const void* returnAddress, co
     entry = global;
     keptLoaded = true;
   } else {
-    const link_map* library = reportingLibrary(direct.address, walk.caller, routine, routineLength, globalKept, held);
-    if (library == ownMap()) {
+    const ReportingLibrary library =
+        reportingLibrary(direct.address, walk.caller, routine, routineLength, globalKept, held);
+    if (library.object == ownMap()) {
       entry = ownDefinition();
       keptLoaded = true;
     } else if (globalKept) {
       entry = global;
       keptLoaded = true;
-    } else if (library != nullptr) {
-      entry = reporterOf(library, global, held);
+    } else if (library.object != nullptr) {
+      // No hold where the loader keeps the reporter loaded with the library,
+      // and the library with the code making the call, which is running.
+      bool keptWith = false;
+      entry = reporterOf(library.object, global, held, keptWith);
+      keptLoaded = keptWith && library.kept;
     }
   }
   // A handler that hands its report on to this library's definition gets
@@ -265,15 +273,25 @@ bool onThreadStack(const void* address) {
 }
 
 // Releases the holds of hand-ons that are no longer running, as seen from
-// the frame at here (on the thread's stack, below every hand-on running):
-// those in frames no higher up the thread's stack are gone; those higher up
-// are running where a walk up the stack to them meets their frames. With
-// everything, holds on a signal stack too, by a walk of the whole stack.
+// the frame at here (below every hand-on of its stack that is running):
+// - on the thread's own stack, those in frames no higher up it are gone, and
+//   so are those on another stack (a signal stack, a coroutine's): no
+//   hand-on there runs while the thread runs on its own stack, unless the
+//   stack was switched away from inside the reporter, which is as good as
+//   leaving it; those higher up are running where a walk up the stack to
+//   them meets their frames;
+// - on another stack (a signal handler's, a coroutine's), those on the
+//   thread's stack may be running (a handler interrupted them) and are kept;
+//   those on a stack the walk up from here covers are running where it meets
+//   their frames; those elsewhere are not known here and are kept.
+// With everything, holds on the thread's stack seen from another one too, by
+// a walk of the whole stack.
 struct LiveFrames {
   Unwinder unwinder;
   _Unwind_Word (*frameOf)(_Unwind_Context*);
   const void* handOnFunction;
   uintptr_t highest;  // the walk ends above it
+  uintptr_t reached;  // the highest frame address the walk met
   bool afterHandOn;   // the frame below was a hand-on's
   bool live[handOnNestingBound];
 };
@@ -285,15 +303,17 @@ void releaseGoneHolds(const void* here, const void* handOnFunction, bool everyth
   frames.handOnFunction = handOnFunction;
   bool walk = false;
   for (int i = 0; i < t.count; ++i) {
-    const bool same = onStack && onThreadStack(t.holds[i].frame);
-    if (same && t.holds[i].frame <= here) continue;  // gone
-    if (!same && !everything) {
-      frames.live[i] = true;  // not known here
+    const bool holdOnStack = onThreadStack(t.holds[i].frame);
+    if (onStack) {
+      if (!holdOnStack || t.holds[i].frame <= here) continue;  // gone
+      frames.highest = std::max(frames.highest, reinterpret_cast<uintptr_t>(t.holds[i].frame));
+    } else if (holdOnStack && !everything) {
+      frames.live[i] = true;  // a hand-on this handler may have interrupted
       continue;
+    } else {
+      frames.highest = UINTPTR_MAX;
     }
     walk = true;
-    frames.highest =
-        everything || !same ? UINTPTR_MAX : std::max(frames.highest, reinterpret_cast<uintptr_t>(t.holds[i].frame));
   }
   frames.frameOf = TOLM_REPORT_FUNCTION(decltype(frames.frameOf), "_Unwind_GetCFA");
   if (walk && (frames.frameOf == nullptr || !findUnwinder(frames.unwinder))) return;
@@ -312,13 +332,18 @@ void releaseGoneHolds(const void* here, const void* handOnFunction, bool everyth
               if (reinterpret_cast<uintptr_t>(held.holds[i].frame) == below) f.live[i] = true;
           }
           if (below > f.highest) return _URC_END_OF_STACK;
+          f.reached = std::max(f.reached, below);
           f.afterHandOn = f.unwinder.functionOf(context) == reinterpret_cast<uintptr_t>(f.handOnFunction);
           return _URC_NO_REASON;
         },
         &frames);
   int kept = 0;
   for (int i = 0; i < t.count; ++i) {
-    if (frames.live[i])
+    const auto frame = reinterpret_cast<uintptr_t>(t.holds[i].frame);
+    // Seen from another stack, one on a stack the walk did not cover.
+    const bool unknown = !onStack && !everything && !onThreadStack(t.holds[i].frame) &&
+                         !(frame >= reinterpret_cast<uintptr_t>(here) && frame <= frames.reached);
+    if (frames.live[i] || unknown)
       t.holds[kept++] = t.holds[i];
     else
       dlclose(t.holds[i].hold);

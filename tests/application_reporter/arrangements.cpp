@@ -31,9 +31,19 @@
 //     opens A with RTLD_LOCAL, has its reporter leave reports by long jumps,
 //     then return from three, closes A and tells whether it is still
 //     loaded; then opens it again, has it report on a thread (leaving by
-//     long jumps) that ends before A is closed, and tells the same.
+//     long jumps) that ends before A is closed, and tells the same;
+//   arrangements outlived R C K
+//     opens R and then C with RTLD_LOCAL, has C report with R's reporter
+//     leaving by a long jump, closes C and R and tells whether R is still
+//     loaded; then opens K with RTLD_LOCAL and has it report;
+//   arrangements coroutine P
+//     opens P with RTLD_LOCAL; makes an illegal call through the dgemv_ P
+//     hands out on a coroutine's stack, where P's reporter leaves it by a
+//     long jump, and then one on the thread's own stack, left the same way;
+//     closes P and tells whether it is still loaded.
 #include <dlfcn.h>
 #include <pthread.h>
+#include <ucontext.h>
 
 #include <atomic>
 #include <cstdio>
@@ -228,6 +238,61 @@ int jumped(char** argv) {
   return status;
 }
 
+// Has a plug-in's reporter leave each report by a long jump to exit.
+void leaveBy(void* plugin, sigjmp_buf* exit) {
+  entry<void (*)(char, bool)>(plugin, "reporterSetMode")('j', true);
+  entry<void (*)(sigjmp_buf*)>(plugin, "reporterSetExit")(exit);
+}
+
+int outlived(char** argv) {
+  void* first = open(argv[2], RTLD_LOCAL);
+  void* second = open(argv[3], RTLD_LOCAL);
+  if (first == nullptr || second == nullptr) return 2;
+  sigjmp_buf exit;
+  leaveBy(first, &exit);
+  if (sigsetjmp(exit, 1) == 0) run(second, "few");
+  std::puts("left by a long jump");
+  dlclose(second);
+  dlclose(first);
+  stillLoaded(argv[2]);
+  void* newcomer = open(argv[4], RTLD_LOCAL);
+  return newcomer == nullptr ? 2 : run(newcomer, "few");
+}
+
+struct Coroutine {
+  ucontext_t caller;
+  ucontext_t own;
+  Dgemv dgemv;
+  void* plugin;
+};
+Coroutine coroutine;
+
+void reportOnCoroutine() {
+  sigjmp_buf exit;
+  leaveBy(coroutine.plugin, &exit);
+  if (sigsetjmp(exit, 1) == 0) illegalDgemv(coroutine.dgemv, 1);
+  std::puts("left by a long jump on the coroutine's stack");
+}
+
+int onCoroutine(char** argv) {
+  coroutine.plugin = open(argv[2], RTLD_LOCAL);
+  if (coroutine.plugin == nullptr) return 2;
+  coroutine.dgemv = entry<Dgemv (*)()>(coroutine.plugin, "dgemvPointer")();
+  static char stack[256 * 1024];
+  getcontext(&coroutine.own);
+  coroutine.own.uc_stack = {stack, 0, sizeof stack};
+  coroutine.own.uc_link = &coroutine.caller;
+  makecontext(&coroutine.own, reportOnCoroutine, 0);
+  swapcontext(&coroutine.caller, &coroutine.own);
+  sigjmp_buf exit;
+  leaveBy(coroutine.plugin, &exit);
+  if (sigsetjmp(exit, 1) == 0) illegalDgemv(coroutine.dgemv, 2);
+  std::puts("left by a long jump on the thread's stack");
+  dlclose(coroutine.plugin);
+  stillLoaded(argv[2]);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -243,5 +308,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(what, "deep") == 0) return deep(argv);
   if (argc == 4 && std::strcmp(what, "racing") == 0) return racing(argv);
   if (argc == 3 && std::strcmp(what, "jumped") == 0) return jumped(argv);
+  if (argc == 5 && std::strcmp(what, "outlived") == 0) return outlived(argv);
+  if (argc == 3 && std::strcmp(what, "coroutine") == 0) return onCoroutine(argv);
   return 2;
 }
