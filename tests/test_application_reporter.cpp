@@ -695,6 +695,40 @@ void expectEachPluginsReports(const std::vector<PluginCase>& cases) {
   }
 }
 
+// Once two plug-ins' copies have made calls, a call through the address of
+// a routine that plug-in 1 hands out, made from code that links no copy,
+// leaves a trace of the copy only where the copy keeps a frame while the CPU
+// library runs: with 64-bit integers every call, and the report reaches
+// plug-in 1's reporter, as with the reference. With 32-bit integers only the
+// routine's first call through the copy: dgemm's first call reaches the
+// reporter, its second, and dgemv's (the plug-ins' calls that computed were
+// its first), get the reference message, and the process stops.
+TEST(ApplicationReporterCopies, CallsThroughAHandedOutAddressWithTwoCopies) {
+  for (int width : {32, 64}) {
+    Plugins reference = pluginsWithOwnCopies(width, 2, true);
+    Plugins copies = pluginsWithOwnCopies(width, 2, false);
+    ASSERT_FALSE(reference.folder.empty() || copies.folder.empty());
+    for (std::string routine : {"dgemm", "dgemv"}) {
+      SCOPED_TRACE(std::to_string(width) + "-bit, " + routine);
+      auto direct = runPlugins(width, reference, concat({"handout", routine}, reference.files));
+      auto through = runPlugins(width, copies, concat({"handout", routine}, copies.files));
+      ASSERT_EQ(direct.status, 0) << direct.output;
+      if (width == 64) {
+        EXPECT_EQ(through.output, direct.output);
+        EXPECT_EQ(through.status, direct.status);
+      } else if (routine == "dgemm") {
+        EXPECT_EQ(through.output,
+                  "reporter: 'DGEMM ', INFO 1, level 0\nafter the call with argument 1 illegal\n"
+                  " ** On entry to DGEMM parameter number  4 had an illegal value\n");
+      } else {
+        EXPECT_EQ(through.output, " ** On entry to DGEMV parameter number  1 had an illegal value\n");
+      }
+    }
+    removeFolder(reference.folder);
+    removeFolder(copies.folder);
+  }
+}
+
 TEST(ApplicationReporterCopies, EachPluginsReporterGetsTheReportsOfItsOwnCalls) {
   expectEachPluginsReports({
       {2, 0, "1,2", "reports", 'r'},

@@ -20,6 +20,11 @@
 //     again, has it make a call and report three illegal arguments, and so
 //     on until the reporting threads are done; prints whether each
 //     plug-in's reporter got every report;
+//   plugins handout dgemv|dgemm PLUGIN...
+//     opens every PLUGIN and has each make one call that computes; then
+//     makes illegal calls of the routine itself through the address the
+//     first plug-in hands out, and prints how many reports each plug-in's
+//     reporter was given;
 //   plugins firsts ROUNDS LIBRARY PLUGIN
 //     ROUNDS times (or for N seconds where ROUNDS is Ns) opens PLUGIN, has
 //     it report three illegal arguments and closes it, while another thread
@@ -29,6 +34,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -260,8 +266,40 @@ int firstReports(char** argv) {
 
 }  // namespace
 
+int handedOut(int argc, char** argv) {
+  std::vector<Plugin> plugins(static_cast<size_t>(argc - 3));
+  for (size_t i = 0; i < plugins.size(); ++i) {
+    if (!open(argv[3 + i], plugins[i])) return 2;
+    if (plugins[i].run("valid", 'r') != 0) std::printf("plug-in %zu: a valid call computed wrong\n", i + 1);
+  }
+  using Dgemv = void (*)(const char*, const int64_t*, const int64_t*, const double*, const double*, const int64_t*,
+                         const double*, const int64_t*, const double*, double*, const int64_t*, size_t);
+  using Dgemm = void (*)(const char*, const char*, const int64_t*, const int64_t*, const int64_t*, const double*,
+                         const double*, const int64_t*, const double*, const int64_t*, const double*, double*,
+                         const int64_t*, size_t, size_t);
+  // Integers of either width: 1 and -1 read the same through their lower half.
+  const int64_t one = 1, minusOne = -1;
+  double alpha = 1, beta = 0, a = 1, x = 1, y = 0;
+  void* (*handOut)() = nullptr;
+  const bool gemv = std::strcmp(argv[2], "dgemv") == 0;
+  *reinterpret_cast<void**>(&handOut) = dlsym(plugins[0].handle, gemv ? "dgemvPointer" : "dgemmPointer");
+  if (handOut == nullptr) return 2;
+  for (int position : {1, 2}) {
+    if (gemv)
+      reinterpret_cast<Dgemv>(handOut())(position == 1 ? "X" : "N", position == 2 ? &minusOne : &one, &one, &alpha, &a,
+                                         &one, &x, &one, &beta, &y, &one, 1);
+    else
+      reinterpret_cast<Dgemm>(handOut())(position == 1 ? "X" : "N", "N", &one, position == 2 ? &minusOne : &one, &one,
+                                         &alpha, &a, &one, &a, &one, &beta, &y, &one, 1, 1);
+    std::printf("after the call with argument %d illegal\n", position);
+  }
+  for (size_t i = 0; i < plugins.size(); ++i) std::printf("plug-in %zu: %d reports\n", i + 1, plugins[i].reports());
+  return 0;
+}
+
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
+  if (argc >= 4 && std::strcmp(argv[1], "handout") == 0) return handedOut(argc, argv);
   if (argc == 5 && std::strcmp(argv[1], "churn") == 0) return whileAnotherCloses(argv);
   if (argc >= 5 && std::strcmp(argv[1], "stress") == 0) return stressed(argc, argv);
   if (argc == 5 && std::strcmp(argv[1], "firsts") == 0) return firstReports(argv);

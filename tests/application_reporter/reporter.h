@@ -48,6 +48,9 @@ struct ReportedError {
 extern "C" {
 void dgemv_(const char* trans, const Int* m, const Int* n, const double* alpha, const double* a, const Int* lda,
             const double* x, const Int* incx, const double* beta, double* y, const Int* incy, size_t transLength);
+void dgemm_(const char* transa, const char* transb, const Int* m, const Int* n, const Int* k, const double* alpha,
+            const double* a, const Int* lda, const double* b, const Int* ldb, const double* beta, double* c,
+            const Int* ldc, size_t transaLength, size_t transbLength);
 void dgetrf_(const Int* m, const Int* n, double* a, const Int* lda, Int* ipiv, Int* info);
 void sgetrf_(const Int* m, const Int* n, float* a, const Int* lda, Int* ipiv, Int* info);
 }
