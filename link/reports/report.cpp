@@ -20,7 +20,7 @@
 //   acceptableNow (cpu_side.cpp), copies told by their note
 //   (isLinkLibraryCopy, loaded_objects.cpp);
 // - a choice is kept until an object is unloaded: keptLookup and
-//   keepLookup (binding.cpp); the global scope's first is kept for good
+//   keepLookup (kept_lookups.cpp); the global scope's first is kept for good
 //   where it lies in the program's scope: globalDefinition (binding.cpp);
 // - the reporter's module is kept loaded with a library from its first
 //   report on: keepLoadedWith (binding.cpp);

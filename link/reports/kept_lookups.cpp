@@ -1,0 +1,87 @@
+// Lookups made once, kept until an object is unloaded.
+#include "link/reports/kept_lookups.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+
+namespace tolm {
+
+namespace {
+
+// Where an object's reference to a name was found to lead, kept until an
+// object is unloaded: the loader binds a name once, and while no object is
+// unloaded every object seen is the same. For the error reporter
+// (reporter), where the library's reference leads; for a routine, the
+// definition that the object's lookup reaches without this library. A
+// fixed number of entries, each written under a sequence count that a
+// reader checks (odd while being written); an entry of an earlier count of
+// unloads is taken again. With each, whether the loader keeps the
+// definition's object loaded while the object is (kept).
+struct KeptLookup {
+  std::atomic<unsigned> sequence;
+  std::atomic<unsigned long long> unloads;  // plus one; 0: empty
+  std::atomic<const link_map*> object;
+  std::atomic<bool> reporter;
+  std::atomic<uint64_t> name[4];
+  std::atomic<void*> definition;
+  std::atomic<bool> kept;
+};
+constexpr int keptRoom = 64;
+constinit KeptLookup keptLookups[keptRoom]{};
+
+using PackedName = uint64_t[4];
+
+bool pack(const char* name, PackedName& packed) {
+  const size_t length = std::strlen(name);
+  if (length >= sizeof(PackedName)) return false;
+  char text[sizeof(PackedName)] = {};
+  std::memcpy(text, name, length);
+  std::memcpy(packed, text, sizeof text);
+  return true;
+}
+
+}  // namespace
+
+void* keptLookup(const link_map* object, const char* name, bool reporter, unsigned long long unloads, bool& kept) {
+  PackedName packed;
+  if (!pack(name, packed)) return nullptr;
+  for (KeptLookup& k : keptLookups) {
+    const unsigned before = k.sequence.load(std::memory_order_acquire);
+    // Each field read with acquire: the count is read again after them.
+    if ((before & 1) != 0 || k.unloads.load(std::memory_order_acquire) != unloads + 1) continue;
+    bool same =
+        k.object.load(std::memory_order_acquire) == object && k.reporter.load(std::memory_order_acquire) == reporter;
+    for (int i = 0; i < 4; ++i) same = same && k.name[i].load(std::memory_order_acquire) == packed[i];
+    void* definition = k.definition.load(std::memory_order_acquire);
+    const bool keptWith = k.kept.load(std::memory_order_acquire);
+    if (same && k.sequence.load(std::memory_order_relaxed) == before) {
+      kept = keptWith;
+      return definition;
+    }
+  }
+  return nullptr;
+}
+
+void keepLookup(const link_map* object, const char* name, bool reporter, void* definition, bool kept,
+                unsigned long long unloads) {
+  PackedName packed;
+  if (object == nullptr || !pack(name, packed)) return;
+  for (KeptLookup& k : keptLookups) {
+    if (k.unloads.load(std::memory_order_relaxed) == unloads + 1) continue;
+    unsigned sequence = k.sequence.load(std::memory_order_relaxed);
+    if ((sequence & 1) != 0 || !k.sequence.compare_exchange_strong(sequence, sequence + 1, std::memory_order_acquire))
+      continue;
+    // Each field written with release: after the odd count.
+    k.unloads.store(unloads + 1, std::memory_order_release);
+    k.object.store(object, std::memory_order_release);
+    k.reporter.store(reporter, std::memory_order_release);
+    for (int i = 0; i < 4; ++i) k.name[i].store(packed[i], std::memory_order_release);
+    k.definition.store(definition, std::memory_order_release);
+    k.kept.store(kept, std::memory_order_release);
+    k.sequence.store(sequence + 2, std::memory_order_release);
+    return;
+  }
+}
+
+}  // namespace tolm
