@@ -51,3 +51,21 @@ row "program, through the library, preloaded" preloaded program "at most +5 us"
 row "module (RTLD_LOCAL), without the library" module module ""
 row "module, through the library, linked" module_linked module "at most +20 us"
 row "module, through the library, preloaded" module_preloaded module "at most +20 us"
+# While another thread opens and closes a library again and again: every
+# close unloads an object. Timed only (the threads' interleaving sets the
+# instructions).
+trivial=$build/lib/libtolm_report_cost_trivial.so
+churn() {
+  local preload=$1 module=$2
+  env ${preload:+LD_PRELOAD=$preload} $host$module $reports "$trivial"
+}
+churn_base=$(churn "" _reference.so)
+churn_row() {
+  local label=$1 value=$2
+  printf '%-44s %10.3f %10s %12s %12s   %s\n' "$label" "$value" \
+    "$(awk "BEGIN{printf \"%+.3f\", $value - $churn_base}")" - - "at most +20 us"
+}
+printf '%-44s %10.3f %10s %12s %12s\n' "module, without the library, while a library" "$churn_base" - - -
+echo "  is opened and closed again and again:"
+churn_row "module, through the library, linked" "$(churn "" _link.so)"
+churn_row "module, through the library, preloaded" "$(churn "$link" _reference.so)"

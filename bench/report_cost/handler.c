@@ -1,9 +1,9 @@
 /* The application's error reporter: counts the report and leaves it with a
    long jump to the point the program set. */
+#include "bench/report_cost/handler.h"
+
 #include <setjmp.h>
 #include <stddef.h>
-
-#include "bench/report_cost/handler.h"
 
 static jmp_buf* exitPoint;
 static long reports;

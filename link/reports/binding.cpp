@@ -5,7 +5,6 @@
 #include <pthread.h>
 #include <sched.h>
 
-
 #include "link/reports/cpu_side.h"
 #include "link/reports/kept_lookups.h"
 #include "link/reports/report.h"
@@ -19,10 +18,9 @@ namespace {
 
 // The program's link map.
 link_map* programMap() {
-  void* global = dlopen(nullptr, RTLD_LAZY);
+  void* global = globalScope();
   link_map* program = nullptr;
   if (global != nullptr && dlinfo(global, RTLD_DI_LINKMAP, &program) != 0) program = nullptr;
-  if (global != nullptr) dlclose(global);
   return program;
 }
 
@@ -42,22 +40,37 @@ namespace {
 // needs: found once and kept (see globalDefinition).
 constinit std::atomic<void*> keptFollowing{nullptr};
 
+// This library's comes first in the global scope, and none that follows it
+// lies in the program or a library it needs: so it stays (the objects ahead
+// of it stay as they are; those loaded at start-up, the only ones that could
+// be kept, were all there when this was found).
+constinit std::atomic<bool> noneKeptFollows{false};
+
 }  // namespace
 
-void* globalDefinition(bool& ownFirst, bool& kept) {
-  kept = false;
-  if (void* following = keptFollowing.load(std::memory_order_acquire)) {
-    ownFirst = kept = true;
-    return following;
-  }
+GlobalFirst globalDefinition() {
+  if (void* following = keptFollowing.load(std::memory_order_acquire)) return {following, true, true, true};
+  if (noneKeptFollows.load(std::memory_order_acquire)) return {nullptr, true, false, false};
   const GlobalLookup global = globalLookup(reporterName);
-  ownFirst = global.ownFirst;
   if (global.ownFirst) ownInGlobalScope.store(1, std::memory_order_relaxed);
   if (global.empty) ownInGlobalScope.store(0, std::memory_order_relaxed);
-  if (!acceptableNow(global.entry)) return nullptr;
-  if (global.ownFirst && inProgramScope(global.entry)) {
+  const bool acceptableEntry = acceptableNow(global.entry);
+  if (global.ownFirst && acceptableEntry && inProgramScope(global.entry)) {
     keptFollowing.store(global.entry, std::memory_order_release);
-    kept = true;
+    return {global.entry, true, true, true};
+  }
+  // Not where another copy of this library follows: what follows that copy
+  // is not known here.
+  if (global.ownFirst && (global.entry == nullptr || acceptableEntry))
+    noneKeptFollows.store(true, std::memory_order_release);
+  return {acceptableEntry ? global.entry : nullptr, global.ownFirst, false, true};
+}
+
+void* globalEntry(GlobalFirst& global) {
+  if (!global.known) {
+    const GlobalLookup found = globalLookup(reporterName);
+    global.entry = acceptableNow(found.entry) ? found.entry : nullptr;
+    global.known = true;
   }
   return global.entry;
 }
@@ -364,12 +377,12 @@ bool keepLoadedWith(link_map* library, link_map* opener, void* definition) {
 
 }  // namespace
 
-void* reporterOf(const link_map* library, void* global, HeldObjects& held, bool& keptWith) {
+void* reporterOf(const link_map* library, GlobalFirst& global, HeldObjects& held, bool& keptWith) {
   const unsigned long long unloads = unloadsSoFar();
   if (void* kept = keptLookup(library, reporterName, true, unloads, keptWith)) return kept;
   Bound bound;
   void* found = boundAtLoad(
-      const_cast<link_map*>(library), global, held,
+      const_cast<link_map*>(library), globalEntry(global), held,
       [](link_map* o) -> void* {
         void* entry = definitionIn(reporterName, o);
         return acceptable(entry) ? entry : nullptr;

@@ -20,14 +20,23 @@ namespace tolm {
 TOLM_HIDDEN extern std::atomic<int> ownInGlobalScope;
 
 // The first definition of the global scope other than this library's, its
-// other copies' and the CPU side's; ownFirst tells whether this library's
-// came first. None where another copy of this library comes first: what
-// follows that copy is not known here. Where this library's comes first and
-// the one that follows it lies in the program or a library it needs (which
-// stay loaded), that one is found once and kept (kept), so that a report
-// takes no lock of the loader: the process appends what it loads to the
-// global scope, nothing can come in between.
-TOLM_HIDDEN void* globalDefinition(bool& ownFirst, bool& kept);
+// other copies' and the CPU side's (entry, once known); ownFirst tells
+// whether this library's came first. None where another copy of this library
+// comes first: what follows that copy is not known here. Where this library's
+// comes first and the one that follows it lies in the program or a library it
+// needs (which stay loaded), that one is found once and kept (kept), so that
+// a report takes no lock of the loader: the process appends what it loads to
+// the global scope, nothing can come in between. Where this library's comes
+// first and none that follows can be kept, that is kept too, and the one that
+// follows is looked up only where a report needs it (globalEntry).
+struct GlobalFirst {
+  void* entry;
+  bool ownFirst;
+  bool kept;
+  bool known;  // entry looked up
+};
+TOLM_HIDDEN GlobalFirst globalDefinition();
+TOLM_HIDDEN void* globalEntry(GlobalFirst& global);
 
 // Whether a definition lies in the program or a library it needs: objects
 // that stay loaded, and whose definitions come first in the global scope.
@@ -62,6 +71,6 @@ TOLM_HIDDEN ReportingLibrary reportingLibrary(const void* direct, const void* ca
 // object is kept loaded with the library from then on, by the loader where
 // it can be made to (keptWith; as for an object loaded at start-up, or the
 // library itself).
-TOLM_HIDDEN void* reporterOf(const link_map* library, void* global, HeldObjects& held, bool& keptWith);
+TOLM_HIDDEN void* reporterOf(const link_map* library, GlobalFirst& global, HeldObjects& held, bool& keptWith);
 
 }  // namespace tolm

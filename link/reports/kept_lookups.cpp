@@ -27,7 +27,10 @@ struct KeptLookup {
   std::atomic<void*> definition;
   std::atomic<bool> kept;
 };
-constexpr int keptRoom = 64;
+// A lookup's entry is one of a few slots from where its key hashes to; a
+// lookup kept where all of them hold current ones takes the first.
+constexpr int keptRoom = 1024;
+constexpr int probes = 8;
 constinit KeptLookup keptLookups[keptRoom]{};
 
 using PackedName = uint64_t[4];
@@ -41,21 +44,36 @@ bool pack(const char* name, PackedName& packed) {
   return true;
 }
 
+unsigned firstSlot(const link_map* object, const PackedName& name, bool reporter) {
+  uint64_t h = reinterpret_cast<uintptr_t>(object) ^ (reporter ? 1 : 0);
+  for (uint64_t word : name) h = (h ^ word) * 0x9e3779b97f4a7c15u;
+  return static_cast<unsigned>(h >> 40) % keptRoom;
+}
+
+KeptLookup& slot(unsigned first, int probe) { return keptLookups[(first + static_cast<unsigned>(probe)) % keptRoom]; }
+
+// Whether a slot holds the key, read while its count stays the same.
+bool holds(const KeptLookup& k, unsigned sequence, const link_map* object, const PackedName& name, bool reporter) {
+  bool same =
+      k.object.load(std::memory_order_acquire) == object && k.reporter.load(std::memory_order_acquire) == reporter;
+  for (int i = 0; i < 4; ++i) same = same && k.name[i].load(std::memory_order_acquire) == name[i];
+  return same && k.sequence.load(std::memory_order_relaxed) == sequence;
+}
+
 }  // namespace
 
 void* keptLookup(const link_map* object, const char* name, bool reporter, unsigned long long unloads, bool& kept) {
   PackedName packed;
   if (!pack(name, packed)) return nullptr;
-  for (KeptLookup& k : keptLookups) {
+  const unsigned first = firstSlot(object, packed, reporter);
+  for (int probe = 0; probe < probes; ++probe) {
+    KeptLookup& k = slot(first, probe);
     const unsigned before = k.sequence.load(std::memory_order_acquire);
     // Each field read with acquire: the count is read again after them.
     if ((before & 1) != 0 || k.unloads.load(std::memory_order_acquire) != unloads + 1) continue;
-    bool same =
-        k.object.load(std::memory_order_acquire) == object && k.reporter.load(std::memory_order_acquire) == reporter;
-    for (int i = 0; i < 4; ++i) same = same && k.name[i].load(std::memory_order_acquire) == packed[i];
     void* definition = k.definition.load(std::memory_order_acquire);
     const bool keptWith = k.kept.load(std::memory_order_acquire);
-    if (same && k.sequence.load(std::memory_order_relaxed) == before) {
+    if (holds(k, before, object, packed, reporter)) {
       kept = keptWith;
       return definition;
     }
@@ -67,21 +85,29 @@ void keepLookup(const link_map* object, const char* name, bool reporter, void* d
                 unsigned long long unloads) {
   PackedName packed;
   if (object == nullptr || !pack(name, packed)) return;
-  for (KeptLookup& k : keptLookups) {
-    if (k.unloads.load(std::memory_order_relaxed) == unloads + 1) continue;
-    unsigned sequence = k.sequence.load(std::memory_order_relaxed);
-    if ((sequence & 1) != 0 || !k.sequence.compare_exchange_strong(sequence, sequence + 1, std::memory_order_acquire))
-      continue;
-    // Each field written with release: after the odd count.
-    k.unloads.store(unloads + 1, std::memory_order_release);
-    k.object.store(object, std::memory_order_release);
-    k.reporter.store(reporter, std::memory_order_release);
-    for (int i = 0; i < 4; ++i) k.name[i].store(packed[i], std::memory_order_release);
-    k.definition.store(definition, std::memory_order_release);
-    k.kept.store(kept, std::memory_order_release);
-    k.sequence.store(sequence + 2, std::memory_order_release);
-    return;
+  const unsigned first = firstSlot(object, packed, reporter);
+  int taken = -1;
+  for (int probe = 0; probe < probes && taken < 0; ++probe) {
+    KeptLookup& k = slot(first, probe);
+    const unsigned sequence = k.sequence.load(std::memory_order_acquire);
+    if ((sequence & 1) != 0) continue;
+    if (k.unloads.load(std::memory_order_acquire) != unloads + 1)
+      taken = probe;
+    else if (holds(k, sequence, object, packed, reporter))
+      return;  // kept by another thread meanwhile
   }
+  KeptLookup& k = slot(first, taken < 0 ? 0 : taken);
+  unsigned sequence = k.sequence.load(std::memory_order_relaxed);
+  if ((sequence & 1) != 0 || !k.sequence.compare_exchange_strong(sequence, sequence + 1, std::memory_order_acquire))
+    return;
+  // Each field written with release: after the odd count.
+  k.unloads.store(unloads + 1, std::memory_order_release);
+  k.object.store(object, std::memory_order_release);
+  k.reporter.store(reporter, std::memory_order_release);
+  for (int i = 0; i < 4; ++i) k.name[i].store(packed[i], std::memory_order_release);
+  k.definition.store(definition, std::memory_order_release);
+  k.kept.store(kept, std::memory_order_release);
+  k.sequence.store(sequence + 2, std::memory_order_release);
 }
 
 }  // namespace tolm

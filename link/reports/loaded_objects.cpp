@@ -294,11 +294,25 @@ void forEachExport(const link_map* object, int most, bool (*visit)(const char* n
   dlclose(own);
 }
 
+void* globalScope() {
+  // The program's handle: the program is never unloaded, the handle is kept.
+  static constinit std::atomic<void*> kept{nullptr};
+  void* global = kept.load(std::memory_order_acquire);
+  if (global == nullptr) {
+    global = dlopen(nullptr, RTLD_LAZY);
+    void* expected = nullptr;
+    if (global != nullptr && !kept.compare_exchange_strong(expected, global, std::memory_order_acq_rel)) {
+      dlclose(global);
+      global = expected;
+    }
+  }
+  return global;
+}
+
 GlobalLookup globalLookup(const char* name) {
-  void* global = dlopen(nullptr, RTLD_LAZY);
+  void* global = globalScope();
   if (global == nullptr) return {nullptr, false, false};
   void* entry = dlsym(global, name);
-  dlclose(global);
   if (entry == nullptr) return {nullptr, false, true};
   if (!isInThisObject(entry)) return {entry, false, false};
   return {dlsym(RTLD_NEXT, name), true, false};

@@ -145,6 +145,10 @@ auto searchScope(link_map* module, HeldObjects& held, Visit visit) -> decltype(v
 void forEachExport(const link_map* object, int most, bool (*visit)(const char* name, void* definition, void* context),
                    void* context);
 
+// A handle of the process's global scope (the program's, from dlopen with
+// no name): kept, never to be closed.
+void* globalScope();
+
 // The first definition of a name in the global scope (the main program,
 // what it loaded at start-up, what was opened with RTLD_GLOBAL), and where
 // the one of the object the code is linked into comes first, the one after

@@ -151,8 +151,8 @@ void* followingDefinition(const void* handler) {
 // and objects held in held.
 void* chooseDefinition(const void* handOnFunction, const void* returnAddress, const char* routine, size_t routineLength,
                        HeldObjects& held, bool& keptLoaded) {
-  bool ownFirst = false, globalKept = false;
-  void* global = globalDefinition(ownFirst, globalKept);
+  GlobalFirst global = globalDefinition();
+  const bool ownFirst = global.ownFirst, globalKept = global.kept;
   const bool countHandOns = handOnsBegun >= handOnNestingBound;
   // Whether the call may be a handler's handing on to this library's
   // definition. Not where this library's comes first in the global scope: a
@@ -186,9 +186,9 @@ void* chooseDefinition(const void* handOnFunction, const void* returnAddress, co
   keptLoaded = false;
   if (direct.handOn) {
     entry = const_cast<void*>(handedOnTo);  // what the hand-on that left with a jump called
-  } else if (globalKept && ownDefinition() == global) {
+  } else if (globalKept && ownDefinition() == global.entry) {
     // Every library's reference, this one's too, found it first.
-    entry = global;
+    entry = global.entry;
     keptLoaded = true;
   } else {
     const ReportingLibrary library =
@@ -197,7 +197,7 @@ void* chooseDefinition(const void* handOnFunction, const void* returnAddress, co
       entry = ownDefinition();
       keptLoaded = true;
     } else if (globalKept) {
-      entry = global;
+      entry = global.entry;
       keptLoaded = true;
     } else if (library.object != nullptr) {
       // No hold where the loader keeps the reporter loaded with the library,
@@ -214,7 +214,7 @@ void* chooseDefinition(const void* handOnFunction, const void* returnAddress, co
   // the global scope's first.
   const bool fromCpuLibrary =
       cpuLibraryHandsEveryReport() && direct.address != nullptr && ownerOf(direct.address) == cpuLibraryMap();
-  const bool pastGlobal = global != nullptr && !ownFirst && entry == global && !fromCpuLibrary;
+  const bool pastGlobal = !ownFirst && global.entry != nullptr && entry == global.entry && !fromCpuLibrary;
   if (entry != nullptr && mayBeHandedOn)
     if (const void* handler = handingHandler(entry, direct, pastGlobal)) {
       entry = followingDefinition(handler);
