@@ -79,52 +79,72 @@ void* globalEntry(GlobalFirst& global) {
 namespace {
 
 // Where this library's own reference to the reporter is bound, as the
-// loader would bind it: asked of the loader when it loads the library (its
-// constructor runs while the loader holds its lock, nothing is unloaded
-// meanwhile). A lookup from this library's code searches the library's own
-// scope in the loader's order (the global scope as it is before what the
-// dlopen loads joins it, then the own scope of the object that loaded the
-// library; with RTLD_DEEPBIND that scope first), and the loader keeps the
-// object it finds loaded as long as this library. Where this library's own
-// comes first, the one that follows it in the own scope of the object that
-// loaded it (in the global scope for a library loaded at start-up); none
-// after that, where a LAPACK of its own would have taken the report first.
-// The one that follows is held once a report needs it (a dlopen from inside
-// the loader's work on a dlopen would have it do that work for the object).
-// Where another copy of this library or the CPU side comes first, the own
-// scope of the object that loaded the library is searched at the first
-// report.
+// loader would bind it: asked of the loader when it loads the library, by
+// its constructor, or by a call made before that ran (from another
+// library's constructor, at start-up or inside a dlopen), whichever comes
+// first; once. Both see the scope the loader bound the library's references
+// in: every object is relocated before any constructor runs, and no other
+// thread loads or unloads anything while the constructors of a dlopen run
+// (the loader holds its lock). The lookup makes no dlopen, which would have
+// the loader run constructors still to come (this library's among them). A
+// lookup from this library's code searches the library's own scope in the
+// loader's order (the global scope as it is before what the dlopen loads
+// joins it, then the own scope of the object that loaded the library; with
+// RTLD_DEEPBIND that scope first), and the loader keeps the object it finds
+// loaded as long as this library. Where this library's own comes first, the
+// one that follows it in the own scope of the object that loaded it (in the
+// global scope for a library loaded at start-up); none after that, where a
+// LAPACK of its own would have taken the report first. The one that follows
+// is held at the first need (the CPU library's opening, or a report), never
+// by the constructor (a dlopen from inside the loader's work on a dlopen
+// would have it do that work for the object). Where another copy of this
+// library or the CPU side comes first, the own scope of the object that
+// loaded the library is searched at the first need.
 struct OwnReporter {
   void* definition;
   void* hold;              // the handle that keeps its object loaded, where the loader does not
   std::atomic<int> state;  // see below
-  int pending;             // the state a report took it from to make it chosen
+  int pending;             // the state the lookup or a report took it from
 };
-// Not chosen (the constructor has not run); chosen; found by the loader's
-// lookup, to be checked (the loader keeps it loaded); found after this
-// library's own, to be held; to be searched for at the first report; being
-// made chosen by a report.
-enum OwnState { notChosen, chosen, toBeChecked, toBeHeld, toBeSearched, inProgress };
-constinit OwnReporter own{nullptr, nullptr, {notChosen}, notChosen};
+// Not looked up yet; chosen; found by the loader's lookup, to be checked
+// (the loader keeps it loaded); found after this library's own, to be held;
+// to be searched for at the first report; being looked up, or made chosen
+// by a report.
+enum OwnState { notLookedUp, chosen, toBeChecked, toBeHeld, toBeSearched, inProgress };
+constinit OwnReporter own{nullptr, nullptr, {notLookedUp}, notLookedUp};
 
-// A child forked while another thread was making this library's reporter
-// chosen has no such thread: its first report does it again.
+// A child forked while another thread was looking the reporter up, or
+// making it chosen, has no such thread: its first need does it again.
 void resumeInChild() {
   if (own.state.load(std::memory_order_relaxed) == inProgress) own.state.store(own.pending, std::memory_order_relaxed);
 }
 
-// Asks only what must be asked at the load; what is found is looked at once
-// a report needs it.
-__attribute__((constructor)) void chooseOwnReporter() {
-  pthread_atfork(nullptr, nullptr, resumeInChild);
+pthread_once_t forkHookOnce = PTHREAD_ONCE_INIT;
+
+void registerForkHook() { pthread_atfork(nullptr, nullptr, resumeInChild); }
+
+// The loader's lookup (see OwnReporter), made with the state inProgress:
+// the state it leaves the reporter in. It asks only what must be asked at the
+// load; what is found is looked at once a report needs it.
+int lookUpAtLoad() {
+  pthread_once(&forkHookOnce, registerForkHook);
   void* first = dlsym(RTLD_DEFAULT, reporterName);  // from this library's own code
   if (first != nullptr && !isOwnCode(first)) {
     own.definition = first;
-    own.state.store(toBeChecked, std::memory_order_release);
-    return;
+    return toBeChecked;
   }
   own.definition = dlsym(RTLD_NEXT, reporterName);
-  own.state.store(own.definition != nullptr ? toBeHeld : chosen, std::memory_order_release);
+  return own.definition != nullptr ? toBeHeld : chosen;
+}
+
+// Looks the reporter up, unless a call made before did, or is doing it on
+// another thread: the constructor never waits for that thread, whose lookup
+// may wait for the loader's lock that this one holds.
+__attribute__((constructor)) void chooseOwnReporter() {
+  int state = notLookedUp;
+  if (!own.state.compare_exchange_strong(state, inProgress, std::memory_order_acquire)) return;
+  own.pending = notLookedUp;
+  own.state.store(lookUpAtLoad(), std::memory_order_release);
 }
 
 __attribute__((destructor)) void releaseOwnReporter() {
@@ -159,9 +179,11 @@ void* ownDefinition() {
     }
     if (!own.state.compare_exchange_weak(state, inProgress, std::memory_order_acquire)) continue;
     own.pending = state;
+    // A call made before the constructor ran.
+    if (state == notLookedUp) state = lookUpAtLoad();
     // Another copy of this library, or the CPU side, came first.
     if (state == toBeChecked && !acceptable(own.definition)) state = toBeSearched;
-    if (state == toBeSearched || state == notChosen) own.definition = searchOwnScope();
+    if (state == toBeSearched) own.definition = searchOwnScope();
     if (state != toBeChecked && own.definition != nullptr) {
       // Held where it is the same definition it was found as, and one the
       // application may be handed.

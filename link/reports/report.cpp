@@ -5,8 +5,9 @@
 // Where each rule about reports is made:
 // - a report goes to the xerbla_ that the library the call stands in for
 //   was bound to when the loader loaded it: reporterOf (binding.cpp);
-//   this library's own binding is asked of the loader at its load:
-//   chooseOwnReporter and ownDefinition (binding.cpp);
+//   this library's own binding is asked of the loader at its load, or at a
+//   call made before its constructor ran: lookUpAtLoad, from
+//   chooseOwnReporter or ownDefinition (binding.cpp);
 // - the library a call stands in for (this copy; the library the calling
 //   module's lookup of the routine reaches; the only library with the
 //   routine; a library's own report): reportingLibrary (binding.cpp), from
