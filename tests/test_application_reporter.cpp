@@ -438,6 +438,84 @@ TEST(ApplicationReporterArrangements, ABlasOwnReportGoesWhereItsReferenceIsBound
       {Way::preloaded});
 }
 
+// ------------------------ routines called before the link library's start
+// A library calls dlamch_ and ddot_ from its constructor, before the
+// constructor of the link library ran (the program links the link library
+// ahead of it, or the link library is preloaded: its constructor then comes
+// late), and has a reporter of its own; the program later makes one illegal
+// call through it. Also with a tracing library preloaded ahead of
+// everything, whose xerbla_ comes first in the global scope and hands each
+// report on. Likewise a plug-in opened with RTLD_LOCAL that links a copy of
+// the link library and then that library: its own reporter, or that of a
+// library opened with RTLD_GLOBAL before it, which comes first. The early
+// calls compute, and the report goes where it goes with the reference
+// libraries alone (application_reporter/early.c).
+struct EarlyCase {
+  std::string name;
+  Way way;
+  bool traced;
+  std::string reports;  // the reporters' lines of the reference run
+};
+
+std::vector<std::string> earlyArrangement(const EarlyCase& c, int width, Way way) {
+  const std::string w = std::to_string(width), blas = way == Way::linked ? "link" : "system";
+  if (c.name == "program") return {std::string(REPORT_PROGRAM_DIR) + "/tolm_early_" + w + "_program_" + blas, "call"};
+  std::vector<std::string> argv = {REPORT_PROGRAM_DIR "/tolm_early_host", "plugin",
+                                   std::string(REPORT_MODULE_DIR) + "/libtolm_early_" + w + "_plugin_" + blas + ".so"};
+  if (c.name == "plug-in, reporter opened globally before")
+    argv.push_back(std::string(REPORT_MODULE_DIR) + "/libtolm_reporter_" + w + ".so");
+  return argv;
+}
+
+// Where the loader's log (LD_DEBUG=files) says it began the constructors of
+// a library of that file name, or npos.
+size_t constructorsBegun(const std::string& log, const std::string& file) {
+  const std::string line = "calling init: ";
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+    const size_t end = log.find('\n', at);
+    const std::string path = log.substr(at + line.size(), end - at - line.size());
+    if (path.size() > file.size() && path.compare(path.size() - file.size() - 1, std::string::npos, "/" + file) == 0)
+      return at;
+  }
+  return std::string::npos;
+}
+
+TEST(ApplicationReporterEarlyCalls, AReportAfterCallsFromAConstructorGoesWhereTheLoaderBoundIt) {
+  const std::string library = "the library's reporter: 'DGETRF', INFO 2\n";
+  const std::vector<EarlyCase> cases = {
+      {"program", Way::linked, false, library},
+      {"program", Way::preloaded, false, library},
+      {"program", Way::linked, true, "tracer: 'DGETRF', INFO 2\n" + library},
+      {"plug-in", Way::linked, false, "the plug-in's reporter: 'DGETRF', INFO 2\n"},
+      {"plug-in, reporter opened globally before", Way::linked, false, "reporter: 'DGETRF', INFO 2, level 0\n"},
+  };
+  for (int width : {32, 64}) {
+    for (const EarlyCase& c : cases) {
+      if ((c.way == Way::preloaded || c.traced) && !preloadable) continue;
+      SCOPED_TRACE(std::to_string(width) + "-bit, " + c.name + ", " + (c.way == Way::linked ? "linked" : "preloaded") +
+                   (c.traced ? ", traced" : ""));
+      const std::string tracer = c.traced ? tracerOf(width) : "";
+      Environment env = {{"TOLM_ILP64", width == 64 ? "1" : "0"},
+                         {"LD_PRELOAD", c.traced ? std::optional<std::string>(tracer) : std::nullopt}};
+      auto direct = execute(earlyArrangement(c, width, Way::direct), env);
+      EXPECT_NE(direct.output.find("constructor: eps 1.11022e-16, dot 11\n" + c.reports + "INFO -2\nend\n"),
+                std::string::npos)
+          << direct.output;
+      if (c.way == Way::preloaded) env.back().second = c.traced ? tracer + " " + LINK_LIB : LINK_LIB;
+      auto through = execute(earlyArrangement(c, width, c.way), env);
+      EXPECT_EQ(through.output, direct.output);
+      EXPECT_EQ(through.status, direct.status);
+      // The library's constructor began before the link library's.
+      env.push_back({"LD_DEBUG", "files"});
+      const std::string log = execute(earlyArrangement(c, width, c.way), env).output;
+      const size_t early = constructorsBegun(log, "libtolm_early_" + std::to_string(width) + "_library.so"),
+                   link = constructorsBegun(log, "libtolm_lapack_link.so");
+      EXPECT_NE(link, std::string::npos) << log;
+      EXPECT_LT(early, link) << log;
+    }
+  }
+}
+
 // -------------------------------- modules closed, opened again, replaced
 // The LAPACK that plug-in A (with a reporter) loaded and B (without one)
 // shares keeps A loaded as long as the LAPACK is, as the loader does for a
