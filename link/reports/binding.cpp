@@ -164,9 +164,6 @@ void* searchOwnScope() {
   });
 }
 
-// A hold of a definition's object, where that object still defines the
-// reporter there; null where it does not (unloaded, another object at its
-
 }  // namespace
 
 void* ownDefinition() {
