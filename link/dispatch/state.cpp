@@ -277,7 +277,7 @@ void* lookupCpuSymbol(SymbolSlot& slot, const char* routine) {
 // scope, then (for a library opened privately) the library and its needed
 // libraries.
 void* lookupRoutine(const char* routine, void* own) {
-  void* found = dlsym(RTLD_DEFAULT, routine);
+  void* found = lookupFromHere(RTLD_DEFAULT, routine);
   return found != nullptr ? found : own;
 }
 

@@ -128,12 +128,12 @@ void registerForkHook() { pthread_atfork(nullptr, nullptr, resumeInChild); }
 // load; what is found is looked at once a report needs it.
 int lookUpAtLoad() {
   pthread_once(&forkHookOnce, registerForkHook);
-  void* first = dlsym(RTLD_DEFAULT, reporterName);  // from this library's own code
+  void* first = lookupFromHere(RTLD_DEFAULT, reporterName);
   if (first != nullptr && !isOwnCode(first)) {
     own.definition = first;
     return toBeChecked;
   }
-  own.definition = dlsym(RTLD_NEXT, reporterName);
+  own.definition = lookupFromHere(RTLD_NEXT, reporterName);
   return own.definition != nullptr ? toBeHeld : chosen;
 }
 
@@ -362,8 +362,9 @@ extern "C" TOLM_HIDDEN void* tolmCallThrough(void* (*function)(void*, const char
 // lookup from the library's own code finds. The lookup is of a name that
 // object exports and that the library's scope (the global scope and the own
 // scope of the object opener whose dlopen loaded it) finds there first, made
-// with a return address in the library's code. Library and opener held.
-// Whether the loader keeps it loaded with the library now.
+// with the C library's own dlsym and a return address in the library's
+// code. Library and opener held. Whether the loader keeps it loaded with the
+// library now.
 bool keepLoadedWith(link_map* library, link_map* opener, void* definition) {
   const link_map* object = ownerOf(definition);
   if (object == nullptr || opener == nullptr) return object == library && object != nullptr;
@@ -385,8 +386,7 @@ bool keepLoadedWith(link_map* library, link_map* opener, void* definition) {
           if ((global != nullptr && global != definition) || (local != nullptr && local != definition) ||
               (global == nullptr && local == nullptr))
             return false;
-          auto find = reinterpret_cast<void* (*)(void*, const char*)>(&dlsym);
-          l.kept = tolmCallThrough(find, RTLD_DEFAULT, name, l.through) == definition;
+          l.kept = tolmCallThrough(loaderLookup(), RTLD_DEFAULT, name, l.through) == definition;
           return l.kept;
         },
         &lookup);

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "link/dispatch/this_object.h"
+
 namespace tolm {
 
 // A function of the dynamic loader or of the unwinder, found when a report
@@ -16,7 +18,7 @@ template <class Function>
 Function reportFunction(std::atomic<void*>& kept, const char* name) {
   void* found = kept.load(std::memory_order_relaxed);
   if (found == nullptr) {
-    found = dlsym(RTLD_DEFAULT, name);
+    found = lookupFromHere(RTLD_DEFAULT, name);
     kept.store(found, std::memory_order_relaxed);
   }
   return reinterpret_cast<Function>(found);

@@ -14,16 +14,19 @@ namespace tolm {
 
 namespace {
 
-// The address an entry of an object's dynamic section gives, or null. The
-// loader rewrites the section's addresses to run-time ones where the section
-// is writable; a read-only one keeps the addresses of the file.
+// The address an entry of an object's dynamic section gives. The loader
+// rewrites the section's addresses to run-time ones where the section is
+// writable; a read-only one keeps the addresses of the file.
+template <class T>
+const T* addressIn(const ElfW(Dyn) & entry, ElfW(Addr) base) {
+  const ElfW(Addr) address = entry.d_un.d_ptr;
+  return reinterpret_cast<const T*>(address < base ? address + base : address);
+}
+
+// The address the entry of a tag gives, or null.
 const void* dynamicAddress(const ElfW(Dyn) * dynamic, ElfW(Addr) base, ElfW(Sxword) tag) {
-  for (const ElfW(Dyn)* d = dynamic; d->d_tag != DT_NULL; ++d) {
-    if (d->d_tag != tag) continue;
-    ElfW(Addr) address = d->d_un.d_ptr;
-    if (address < base) address += base;
-    return reinterpret_cast<const void*>(address);
-  }
+  for (const ElfW(Dyn)* d = dynamic; d->d_tag != DT_NULL; ++d)
+    if (d->d_tag == tag) return addressIn<void>(*d, base);
   return nullptr;
 }
 
@@ -53,7 +56,92 @@ bool holdsLinkNote(const char* from, const char* to) {
   return false;
 }
 
+// Whether two texts are the same (compared here: at the library's load,
+// binding its import of strcmp would cost more than these short texts).
+bool sameText(const char* a, const char* b) {
+  for (; *a == *b; ++a, ++b)
+    if (*a == '\0') return true;
+  return false;
+}
+
+// The function an object defines under a name in the name's default
+// version (not an older one the object keeps for programs linked against
+// it then), found through its GNU hash table; null for none.
+void* functionIn(const ElfW(Dyn) * dynamic, ElfW(Addr) base, const char* name) {
+  const ElfW(Sym)* symbols = nullptr;
+  const uint32_t* hash = nullptr;
+  const ElfW(Versym)* versions = nullptr;
+  const char* strings = nullptr;
+  for (const ElfW(Dyn)* d = dynamic; d->d_tag != DT_NULL; ++d) {
+    if (d->d_tag == DT_SYMTAB) symbols = addressIn<ElfW(Sym)>(*d, base);
+    if (d->d_tag == DT_GNU_HASH) hash = addressIn<uint32_t>(*d, base);
+    if (d->d_tag == DT_VERSYM) versions = addressIn<ElfW(Versym)>(*d, base);
+    if (d->d_tag == DT_STRTAB) strings = addressIn<char>(*d, base);
+  }
+  if (symbols == nullptr || hash == nullptr || strings == nullptr) return nullptr;
+  const uint32_t buckets = hash[0], first = hash[1], bloomWords = hash[2], shift = hash[3];
+  if (buckets == 0 || bloomWords == 0) return nullptr;
+  uint32_t h = 5381;
+  for (const char* c = name; *c != '\0'; ++c) h = h * 33 + static_cast<unsigned char>(*c);
+  // The Bloom filter's two bits of the hash, then the hash's chain.
+  constexpr uint32_t bits = sizeof(ElfW(Addr)) * 8;
+  const auto* bloom = reinterpret_cast<const ElfW(Addr)*>(hash + 4);
+  const ElfW(Addr) word = bloom[(h / bits) % bloomWords];
+  if (((word >> (h % bits)) & (word >> ((h >> shift) % bits)) & 1) == 0) return nullptr;
+  const auto* bucket = reinterpret_cast<const uint32_t*>(bloom + bloomWords);
+  const uint32_t* chain = bucket + buckets;
+  for (uint32_t i = bucket[h % buckets]; i >= first; ++i) {
+    const uint32_t entry = chain[i - first];
+    const ElfW(Sym)& s = symbols[i];
+    if ((entry | 1) == (h | 1) && s.st_shndx != SHN_UNDEF && ELF64_ST_TYPE(s.st_info) == STT_FUNC &&
+        (versions == nullptr || (versions[i] & 0x8000) == 0) && sameText(strings + s.st_name, name))
+      return reinterpret_cast<void*>(base + s.st_value);
+    if ((entry & 1) != 0) break;
+  }
+  return nullptr;
+}
+
+// The C library's dlsym, read where an object is the C library: its soname
+// libc.so.6, which has held dlsym since glibc 2.34.
+int readLoaderLookup(dl_phdr_info* info, size_t, void* data) {
+  const ElfW(Dyn)* dynamic = nullptr;
+  for (int i = 0; i < info->dlpi_phnum && dynamic == nullptr; ++i)
+    if (info->dlpi_phdr[i].p_type == PT_DYNAMIC)
+      dynamic = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+  const char* strings = nullptr;
+  const ElfW(Dyn)* soname = nullptr;
+  for (const ElfW(Dyn)* d = dynamic; d != nullptr && d->d_tag != DT_NULL && (strings == nullptr || soname == nullptr);
+       ++d) {
+    if (d->d_tag == DT_SONAME) soname = d;
+    if (d->d_tag == DT_STRTAB) strings = addressIn<char>(*d, info->dlpi_addr);
+  }
+  if (strings == nullptr || soname == nullptr || !sameText(strings + soname->d_un.d_val, "libc.so.6")) return 0;
+  *static_cast<void**>(data) = functionIn(dynamic, info->dlpi_addr, "dlsym");
+  return 1;
+}
+
+// The C library's dlsym, read at the first lookup and kept.
+constinit std::atomic<LoaderLookup> keptLoaderLookup{nullptr};
+
 }  // namespace
+
+LoaderLookup loaderLookup() {
+  LoaderLookup lookup = keptLoaderLookup.load(std::memory_order_relaxed);
+  if (lookup != nullptr) return lookup;
+  void* found = nullptr;
+  dl_iterate_phdr(readLoaderLookup, &found);
+  lookup = found != nullptr ? reinterpret_cast<LoaderLookup>(found) : &dlsym;
+  keptLoaderLookup.store(lookup, std::memory_order_relaxed);
+  return lookup;
+}
+
+void* lookupFromHere(void* handle, const char* name) {
+  void* found = loaderLookup()(handle, name);
+  // Returned to here, not jumped to: the loader takes the return address
+  // for the caller.
+  asm volatile("" : "+r"(found));
+  return found;
+}
 
 bool objectAt(const void* address, LoadedObject& object) {
   auto find = TOLM_REPORT_FUNCTION(decltype(&_dl_find_object), "_dl_find_object");
@@ -212,17 +300,15 @@ int readNoteAt(dl_phdr_info* info, size_t, void* data) {
 }  // namespace
 
 bool isLinkLibraryCopyAt(const void* address) {
-  auto iterate = TOLM_REPORT_FUNCTION(decltype(&dl_iterate_phdr), "dl_iterate_phdr");
   NoteAt at{reinterpret_cast<uintptr_t>(address), false, false};
-  if (iterate != nullptr && address != nullptr) iterate(readNoteAt, &at);
+  if (address != nullptr) dl_iterate_phdr(readNoteAt, &at);
   return at.copy;
 }
 
 void* holdObjectAt(const void* address) {
-  auto iterate = TOLM_REPORT_FUNCTION(decltype(&dl_iterate_phdr), "dl_iterate_phdr");
-  if (iterate == nullptr || address == nullptr) return nullptr;
+  if (address == nullptr) return nullptr;
   NamedAt at{reinterpret_cast<uintptr_t>(address), 0, nullptr};
-  iterate(nameObjectAt, &at);
+  dl_iterate_phdr(nameObjectAt, &at);
   if (at.name == nullptr) return nullptr;
   void* handle = handleByName(at.name);
   std::free(at.name);
@@ -245,9 +331,8 @@ void* holdDefinition(const char* name, void* definition) {
 }
 
 unsigned long long unloadsSoFar() {
-  auto iterate = TOLM_REPORT_FUNCTION(decltype(&dl_iterate_phdr), "dl_iterate_phdr");
   unsigned long long unloads = 0;
-  if (iterate != nullptr) iterate(readUnloads, &unloads);
+  dl_iterate_phdr(readUnloads, &unloads);
   return unloads;
 }
 
@@ -315,7 +400,7 @@ GlobalLookup globalLookup(const char* name) {
   void* entry = dlsym(global, name);
   if (entry == nullptr) return {nullptr, false, true};
   if (!isInThisObject(entry)) return {entry, false, false};
-  return {dlsym(RTLD_NEXT, name), true, false};
+  return {lookupFromHere(RTLD_NEXT, name), true, false};
 }
 
 bool isInGlobalScope(const link_map* object) {
@@ -400,13 +485,8 @@ struct LoadOrderRecorder {
 };
 
 LoadOrder::LoadOrder() {
-  auto iterate = TOLM_REPORT_FUNCTION(decltype(&dl_iterate_phdr), "dl_iterate_phdr");
-  if (iterate == nullptr) {
-    complete_ = false;
-    return;
-  }
   keep("");
-  iterate(LoadOrderRecorder::record, this);
+  dl_iterate_phdr(LoadOrderRecorder::record, this);
   needed_ = static_cast<int*>(std::malloc(sizeof(int) * (static_cast<size_t>(neededCount_) + 1)));
   if (needed_ == nullptr) {
     complete_ = false;

@@ -144,7 +144,7 @@ const void* handingHandler(const void* entry, const DirectCaller& direct, bool p
 // library's: the next of the process's order after this library (the
 // handler's lookup found this library's next), if that is not the handler.
 void* followingDefinition(const void* handler) {
-  void* next = dlsym(RTLD_NEXT, reporterName);
+  void* next = lookupFromHere(RTLD_NEXT, reporterName);
   return acceptableNow(next) && next != handler ? next : nullptr;
 }
 

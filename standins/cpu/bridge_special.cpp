@@ -181,7 +181,7 @@ constinit std::atomic<void*> keptReporter{nullptr};
 void* processReporter() {
   void* reporter = keptReporter.load(std::memory_order_acquire);
   if (reporter != nullptr) return reporter;
-  reporter = dlsym(RTLD_DEFAULT, "xerbla_");
+  reporter = tolm::lookupFromHere(RTLD_DEFAULT, "xerbla_");
   if (reporter != nullptr) keptReporter.store(reporter, std::memory_order_release);
   return reporter;
 }
