@@ -573,6 +573,36 @@ TEST(ApplicationReporterArrangements, ADeepBoundPluginsReportsStayInItsOwnScope)
       {Way::preloaded, Way::linked}, tracerOf);
 }
 
+// A tool preloaded ahead of everything that wraps dlsym (it asks the C
+// library's and returns, so that the loader sees the tool's code asking):
+// the link library's lookups are still its own. A plug-in with a private
+// copy reaches its own reporter, alone or with another plug-in that shares
+// the copy; preloaded, the module of the reporter a shared LAPACK's reports
+// go to stays loaded with the LAPACK ("closing"), a plug-in opened with
+// RTLD_LOCAL or RTLD_GLOBAL, closed, is unloaded ("reload"), and a reporter's
+// library opened with RTLD_GLOBAL before a plug-in without a reporter takes
+// the plug-in's reports ("late"), as with the reference libraries under the
+// same tool.
+TEST(ApplicationReporterArrangements, UnderAPreloadedWrapperOfDlsymReportsGoWhereTheyGoWithoutIt) {
+  if (!preloadable) GTEST_SKIP() << "the wrapper cannot be preloaded ahead of the sanitizer's runtime";
+  expectArrangementAsDirect(
+      {"closing", "reload", "reload global", "late"},
+      [](int width, Way way, const std::string& variant) -> std::vector<std::string> {
+        const std::string program = arrangementsProgram(width);
+        if (variant == "closing")
+          return {program, "closing", moduleFile(width, "module", way), moduleFile(width, "modulenone", way),
+                  moduleFile(width, "moduleother", way)};
+        if (variant == "late")
+          return {program, "late", moduleFile(width, "modulenone", way),
+                  std::string(REPORT_MODULE_DIR) + "/libtolm_reporter_" + std::to_string(width) + ".so", "before"};
+        std::vector<std::string> argv = {program, "reload", moduleFile(width, "module", way),
+                                         moduleFile(width, "module", way)};
+        if (variant == "reload global") argv.push_back("global");
+        return argv;
+      },
+      {Way::preloaded, Way::linked}, [](int) { return std::string(DLSYM_WRAPPER_LIB); });
+}
+
 // A plug-in whose reporter left its reports by long jumps, closed once it
 // returned from later reports, or once the thread that made the reports
 // ended: unloaded, as without the link library (what holds the reporter's

@@ -15,9 +15,10 @@
 //   arrangements closing A B Z
 //     opens A and then B with RTLD_LOCAL and has B report, closes A, opens
 //     Z and has B report, opens A again and has it report;
-//   arrangements reload A B
-//     opens A with RTLD_LOCAL and has it report, closes it, opens B (A again
-//     where B is A) and has it report;
+//   arrangements reload A B [global]
+//     opens A with RTLD_LOCAL (with global: RTLD_GLOBAL) and has it report,
+//     closes it, opens B (A again where B is A) the same way and has it
+//     report;
 //   arrangements late A N global|promoted|before
 //     opens A with RTLD_LOCAL, then N with RTLD_GLOBAL (or with RTLD_LOCAL,
 //     then again with RTLD_NOLOAD | RTLD_GLOBAL; or N with RTLD_GLOBAL
@@ -148,12 +149,13 @@ int closing(char** argv) {
   return status;
 }
 
-int reload(char** argv) {
-  void* first = open(argv[2], RTLD_LOCAL);
+int reload(int argc, char** argv) {
+  const int mode = argc == 5 && std::strcmp(argv[4], "global") == 0 ? RTLD_GLOBAL : RTLD_LOCAL;
+  void* first = open(argv[2], mode);
   if (first == nullptr) return 2;
   int status = run(first, "few");
   std::printf("closed: %d\n", dlclose(first));
-  void* second = open(argv[3], RTLD_LOCAL);
+  void* second = open(argv[3], mode);
   if (second == nullptr) return 2;
   std::printf("opened, %d reports so far\n", reportsOf(second));
   return status | run(second, "few");
@@ -303,7 +305,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(what, "newcomer") == 0) return newcomer(argv);
   if (argc == 3 && std::strcmp(what, "opened") == 0) return opened(argv);
   if (argc == 5 && std::strcmp(what, "closing") == 0) return closing(argv);
-  if (argc == 4 && std::strcmp(what, "reload") == 0) return reload(argv);
+  if ((argc == 4 || argc == 5) && std::strcmp(what, "reload") == 0) return reload(argc, argv);
   if (argc == 5 && std::strcmp(what, "late") == 0) return late(argv);
   if (argc == 3 && std::strcmp(what, "deep") == 0) return deep(argv);
   if (argc == 4 && std::strcmp(what, "racing") == 0) return racing(argv);
