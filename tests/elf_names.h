@@ -86,4 +86,36 @@ inline bool copyRenamed(const std::string& from, const std::string& to, const Re
   return false;
 }
 
+// The names a shared library defines in its dynamic symbol table, in the
+// order of its hash table (the GNU one, else the SysV one): the order in
+// which a walk of the table meets them. Empty where it has neither.
+inline std::vector<std::string> hashedNames(const std::string& path) {
+  const std::string image = readFile(path);
+  Elf64_Ehdr header;
+  if (image.size() < sizeof header) return {};
+  std::memcpy(&header, image.data(), sizeof header);
+  auto section = [&](int i) {
+    Elf64_Shdr s;
+    std::memcpy(&s, image.data() + header.e_shoff + static_cast<size_t>(i) * sizeof s, sizeof s);
+    return s;
+  };
+  Elf64_Shdr symbols{}, hash{};
+  for (int i = 0; i < header.e_shnum; ++i) {
+    const Elf64_Shdr s = section(i);
+    if (s.sh_type == SHT_DYNSYM) symbols = s;
+    if (s.sh_type == SHT_GNU_HASH || (s.sh_type == SHT_HASH && hash.sh_type != SHT_GNU_HASH)) hash = s;
+  }
+  if (symbols.sh_type != SHT_DYNSYM || hash.sh_type == SHT_NULL) return {};
+  uint32_t first = 1;  // the SysV table holds every symbol
+  if (hash.sh_type == SHT_GNU_HASH) std::memcpy(&first, image.data() + hash.sh_offset + 4, sizeof first);
+  const char* strings = image.data() + section(static_cast<int>(symbols.sh_link)).sh_offset;
+  std::vector<std::string> names;
+  for (size_t i = first; i < symbols.sh_size / sizeof(Elf64_Sym); ++i) {
+    Elf64_Sym symbol;
+    std::memcpy(&symbol, image.data() + symbols.sh_offset + i * sizeof symbol, sizeof symbol);
+    if (symbol.st_shndx != SHN_UNDEF) names.push_back(strings + symbol.st_name);
+  }
+  return names;
+}
+
 }  // namespace tolmtest

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -43,9 +44,10 @@ struct Program {
 };
 
 // A tracing library of the program's integers, which a run may preload
-// ahead of everything else.
-std::string tracerOf(int width) {
-  return std::string(REPORT_MODULE_DIR) + "/libtolm_report_tracer_" + std::to_string(width) + ".so";
+// ahead of everything else; kind tracer_sysv: the same with a SysV hash
+// table alone.
+std::string tracerOf(int width, const std::string& kind = "tracer") {
+  return std::string(REPORT_MODULE_DIR) + "/libtolm_report_" + kind + "_" + std::to_string(width) + ".so";
 }
 
 // A program run in a fresh process: argv[0] its path.
@@ -523,10 +525,27 @@ TEST(ApplicationReporterEarlyCalls, AReportAfterCallsFromAConstructorGoesWhereTh
 // closed A (and opened another module, which may land where A was), and A
 // opened again is the same A. With a private copy of the link library, and
 // with the link library preloaded (the LAPACK's first report binds it).
+//
+// Preloaded, the link library has the loader keep A loaded by a lookup of a
+// name A exports: also where A has a SysV hash table alone (modulesysv), and
+// where only a name after the first 32 of its hash table is A's own in the
+// scope (moduleshared: the program links a library with the others); closed
+// with B and Z, A is unloaded with the LAPACK.
 TEST(ApplicationReporterArrangements, AReportersModuleStaysLoadedWhileTheLapackBoundToItIs) {
-  expectArrangementAsDirect({"closing"}, [](int width, Way way, const std::string&) {
-    return std::vector<std::string>{arrangementsProgram(width), "closing", moduleFile(width, "module", way),
-                                    moduleFile(width, "modulenone", way), moduleFile(width, "moduleother", way)};
+  // moduleshared's own name comes after the first 32 of its table.
+  for (int width : {32, 64}) {
+    const std::vector<std::string> names = tolmtest::hashedNames(moduleFile(width, "moduleshared", Way::direct));
+    const auto own = std::find(names.begin(), names.end(), "tolm_own_name");
+    ASSERT_NE(own, names.end());
+    ASSERT_GE(own - names.begin(), 32) << width << "-bit";
+  }
+  expectArrangementAsDirect({"module", "modulesysv", "moduleshared"}, [](int width, Way way, const std::string& kind) {
+    return std::vector<std::string>{arrangementsProgram(width),
+                                    "closing",
+                                    moduleFile(width, kind, way),
+                                    moduleFile(width, "modulenone", way),
+                                    moduleFile(width, "moduleother", way),
+                                    "unload"};
   });
 }
 
@@ -545,15 +564,15 @@ TEST(ApplicationReporterArrangements, APluginOpenedAgainOrInTheClosedOnesPlaceGe
 // or opened and then promoted with RTLD_NOLOAD | RTLD_GLOBAL): the loader
 // bound the LAPACK's reference when it loaded it, the plug-in keeps its
 // reporter. One opened with RTLD_GLOBAL before the plug-in takes its
-// reports.
+// reports, also one with a SysV hash table alone (tracer_sysv).
 TEST(ApplicationReporterArrangements, AReporterJoiningTheGlobalScopeBeforeTheFirstReportTakesNone) {
   expectArrangementAsDirect({"tracer global", "tracer promoted", "tracer before", "lapack global", "lapack promoted",
-                             "lapack before"},
+                             "lapack before", "tracer_sysv before"},
                             [](int width, Way way, const std::string& variant) {
                               const std::string newcomer = variant.substr(0, variant.find(' '));
                               return std::vector<std::string>{
                                   arrangementsProgram(width), "late", moduleFile(width, "module", way),
-                                  newcomer == "tracer" ? tracerOf(width) : systemLapack(width),
+                                  newcomer == "lapack" ? systemLapack(width) : tracerOf(width, newcomer),
                                   variant.substr(variant.find(' ') + 1)};
                             });
 }
@@ -570,7 +589,7 @@ TEST(ApplicationReporterArrangements, ADeepBoundPluginsReportsStayInItsOwnScope)
       [](int width, Way way, const std::string& kind) {
         return std::vector<std::string>{arrangementsProgram(width), "deep", moduleFile(width, kind, way)};
       },
-      {Way::preloaded, Way::linked}, tracerOf);
+      {Way::preloaded, Way::linked}, [](int width) { return tracerOf(width); });
 }
 
 // A tool preloaded ahead of everything that wraps dlsym (it asks the C

@@ -356,6 +356,30 @@ asm(".pushsection .text\n"
 extern "C" TOLM_HIDDEN void* tolmCallThrough(void* (*function)(void*, const char*), void* handle, const char* name,
                                              const void* through);
 
+// Reporters' objects for the next time their libraries' reporters are
+// chosen (after an object was unloaded, every choice is made again): the
+// place in an object's hash table of the name that did it (a hint, tried
+// first; an entry written by two threads at once is only a worse hint).
+struct NamePlace {
+  std::atomic<const link_map*> object;
+  std::atomic<long> place;
+};
+constexpr int placesRoom = 16;
+constinit NamePlace namePlaces[placesRoom]{};
+constinit std::atomic<unsigned> nextNamePlace{0};
+
+long namePlaceOf(const link_map* object) {
+  for (NamePlace& p : namePlaces)
+    if (p.object.load(std::memory_order_relaxed) == object) return p.place.load(std::memory_order_relaxed);
+  return -1;
+}
+
+void keepNamePlace(const link_map* object, long place) {
+  NamePlace& p = namePlaces[nextNamePlace.fetch_add(1, std::memory_order_relaxed) % placesRoom];
+  p.object.store(object, std::memory_order_relaxed);
+  p.place.store(place, std::memory_order_relaxed);
+}
+
 // Has the loader keep the object of a library's reporter (definition)
 // loaded as long as the library, as it does for the object it bound the
 // library's reference to: it adds to the library's dependencies the object a
@@ -363,34 +387,40 @@ extern "C" TOLM_HIDDEN void* tolmCallThrough(void* (*function)(void*, const char
 // object exports and that the library's scope (the global scope and the own
 // scope of the object opener whose dlopen loaded it) finds there first, made
 // with the C library's own dlsym and a return address in the library's
-// code. Library and opener held. Whether the loader keeps it loaded with the
-// library now.
+// code. Any name of the object's hash table will do; each costs a lookup or
+// two (the one that did it for the object before is tried first). Library
+// and opener held (the opener null where it is unloaded). Whether the
+// loader keeps it loaded with the library now.
 bool keepLoadedWith(link_map* library, link_map* opener, void* definition) {
   const link_map* object = ownerOf(definition);
-  if (object == nullptr || opener == nullptr) return object == library && object != nullptr;
+  if (object == nullptr) return false;
   if (object == library) return true;
   struct Lookup {
-    void* openerHandle;
+    void* globalHandle;
+    void* openerHandle;  // null where the object opened is the reporter's: first in its own scope
     const void* through;
     bool kept;
-  } lookup{handleOf(opener), returnInstructionIn(library), false};
-  if (lookup.openerHandle != nullptr && lookup.through != nullptr)
-    forEachExport(
-        object, 32,
+  } lookup{globalScope(), nullptr, returnInstructionIn(library), false};
+  const bool asked = opener != nullptr && lookup.through != nullptr && lookup.globalHandle != nullptr &&
+                     (opener == object || (lookup.openerHandle = handleOf(opener)) != nullptr);
+  long place = -1;
+  if (asked)
+    place = forEachExport(
+        object,
         [](const char* name, void* definition, void* context) {
           auto& l = *static_cast<Lookup*>(context);
-          const GlobalLookup lookup = globalLookup(name);
-          if (lookup.ownFirst) return false;  // this library's comes first
-          void* global = lookup.entry;
-          void* local = dlsym(l.openerHandle, name);
-          if ((global != nullptr && global != definition) || (local != nullptr && local != definition) ||
-              (global == nullptr && local == nullptr))
-            return false;
+          void* global = dlsym(l.globalHandle, name);
+          if (global != nullptr && global != definition) return false;  // this library's or another's first
+          if (l.openerHandle != nullptr) {
+            void* local = dlsym(l.openerHandle, name);
+            if ((local != nullptr && local != definition) || (global == nullptr && local == nullptr)) return false;
+          }
           l.kept = tolmCallThrough(loaderLookup(), RTLD_DEFAULT, name, l.through) == definition;
           return l.kept;
         },
-        &lookup);
+        &lookup, namePlaceOf(object));
   if (lookup.openerHandle != nullptr) dlclose(lookup.openerHandle);
+  if (place >= 0) keepNamePlace(object, place);
   return lookup.kept;
 }
 

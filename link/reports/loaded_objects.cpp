@@ -347,36 +347,49 @@ void forEachNeeded(const link_map* object, HeldObjects& held, bool (*visit)(link
   }
 }
 
-void forEachExport(const link_map* object, int most, bool (*visit)(const char* name, void* definition, void* context),
-                   void* context) {
-  // The names the object exports: the symbols its GNU hash table holds.
-  const auto* symbols = static_cast<const ElfW(Sym)*>(dynamicAddress(object->l_ld, object->l_addr, DT_SYMTAB));
-  const auto* hash = static_cast<const uint32_t*>(dynamicAddress(object->l_ld, object->l_addr, DT_GNU_HASH));
-  const char* strings = stringTableOf(object->l_ld, object->l_addr);
-  if (symbols == nullptr || hash == nullptr || strings == nullptr) return;
-  const uint32_t buckets = hash[0], first = hash[1], bloomWords = hash[2];
-  const auto* bucket = reinterpret_cast<const uint32_t*>(reinterpret_cast<const ElfW(Addr)*>(hash + 4) + bloomWords);
-  const uint32_t* chain = bucket + buckets;
-  uint32_t end = 0;
-  for (uint32_t b = 0; b < buckets; ++b) end = bucket[b] > end ? bucket[b] : end;
-  if (end < first) return;
-  while ((chain[end - first] & 1) == 0) ++end;
-  void* own = handleOf(object);
-  if (own == nullptr) return;
-  int visited = 0;
-  for (uint32_t i = first; i <= end && visited < most; ++i) {
-    const ElfW(Sym)& sym = symbols[i];
-    const int type = ELF64_ST_TYPE(sym.st_info);
-    if (sym.st_shndx == SHN_UNDEF || ELF64_ST_VISIBILITY(sym.st_other) != STV_DEFAULT ||
-        (type != STT_FUNC && type != STT_OBJECT && type != STT_NOTYPE))
-      continue;
-    const char* name = strings + sym.st_name;
-    void* definition = dlsym(own, name);
-    if (definition == nullptr || ownerOf(definition) != object) continue;
-    ++visited;
-    if (visit(name, definition, context)) break;
+long forEachExport(const link_map* object, bool (*visit)(const char* name, void* definition, void* context),
+                   void* context, long from) {
+  // The names the object exports: the symbols its hash table holds, the GNU
+  // one, or else the SysV one (older toolchains, -Wl,--hash-style=sysv),
+  // which holds every symbol of the table.
+  const ElfW(Dyn)* dynamic = object->l_ld;
+  const auto* symbols = static_cast<const ElfW(Sym)*>(dynamicAddress(dynamic, object->l_addr, DT_SYMTAB));
+  const auto* gnuHash = static_cast<const uint32_t*>(dynamicAddress(dynamic, object->l_addr, DT_GNU_HASH));
+  const auto* sysvHash = static_cast<const uint32_t*>(dynamicAddress(dynamic, object->l_addr, DT_HASH));
+  const auto* versions = static_cast<const ElfW(Half)*>(dynamicAddress(dynamic, object->l_addr, DT_VERSYM));
+  const char* strings = stringTableOf(dynamic, object->l_addr);
+  if (symbols == nullptr || strings == nullptr) return -1;
+  long first = 1, end = 0;  // the symbols first..end-1
+  if (gnuHash != nullptr) {
+    const uint32_t buckets = gnuHash[0], bloomWords = gnuHash[2];
+    first = gnuHash[1];
+    const auto* bucket =
+        reinterpret_cast<const uint32_t*>(reinterpret_cast<const ElfW(Addr)*>(gnuHash + 4) + bloomWords);
+    const uint32_t* chain = bucket + buckets;
+    for (uint32_t b = 0; b < buckets; ++b) end = bucket[b] > end ? bucket[b] : end;
+    if (end < first) return -1;
+    while ((chain[end - first] & 1) == 0) ++end;
+    ++end;
+  } else if (sysvHash != nullptr) {
+    end = sysvHash[1];
   }
-  dlclose(own);
+  auto visited = [&](long i) {
+    const ElfW(Sym)& sym = symbols[i];
+    const int type = ELF64_ST_TYPE(sym.st_info), binding = ELF64_ST_BIND(sym.st_info);
+    if (sym.st_shndx == SHN_UNDEF || sym.st_shndx == SHN_ABS || binding == STB_LOCAL ||
+        ELF64_ST_VISIBILITY(sym.st_other) != STV_DEFAULT ||
+        (type != STT_FUNC && type != STT_OBJECT && type != STT_NOTYPE))
+      return false;
+    // Not a version that a lookup by name alone never finds (hidden, local).
+    if (versions != nullptr && ((versions[i] & 0x8000) != 0 || versions[i] == 0)) return false;
+    // Where a lookup of the name in the object finds it.
+    return visit(strings + sym.st_name, reinterpret_cast<void*>(object->l_addr + sym.st_value), context);
+  };
+  const bool fromInTable = from >= first && from < end;
+  if (fromInTable && visited(from)) return from;
+  for (long i = first; i < end; ++i)
+    if (!(fromInTable && i == from) && visited(i)) return i;
+  return -1;
 }
 
 void* globalScope() {
@@ -404,14 +417,19 @@ GlobalLookup globalLookup(const char* name) {
 }
 
 bool isInGlobalScope(const link_map* object) {
-  bool found = false;
+  // Told by the first name that the global scope has nowhere (not in it) or
+  // first in the object (in it); a name that another object defines ahead
+  // of it tells nothing.
+  int inGlobal = 0;
   forEachExport(
-      object, 32,
-      [](const char* name, void* definition, void* found) {
-        return *static_cast<bool*>(found) = globalLookup(name).entry == definition;
+      object,
+      [](const char* name, void* definition, void* inGlobal) {
+        void* entry = globalLookup(name).entry;
+        *static_cast<int*>(inGlobal) = entry == definition ? 1 : entry == nullptr ? -1 : 0;
+        return *static_cast<int*>(inGlobal) != 0;
       },
-      &found);
-  return found;
+      &inGlobal);
+  return inGlobal == 1;
 }
 
 const void* returnInstructionIn(const link_map* object) {

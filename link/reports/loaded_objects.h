@@ -140,10 +140,14 @@ auto searchScope(link_map* module, HeldObjects& held, Visit visit) -> decltype(v
   return nullptr;
 }
 
-// The names a loaded object (held) exports, with its definition of each:
-// visit(name, definition) for the first most of them until it returns true.
-void forEachExport(const link_map* object, int most, bool (*visit)(const char* name, void* definition, void* context),
-                   void* context);
+// The names a loaded object (held) exports (from its GNU hash table, or its
+// SysV one), with its definition of each: visit(name, definition) for each
+// until it returns true, the one at place from in the table first (where
+// there is one there), then the others in the order of the table. The place
+// of the name visit returned true for; -1 for none. Each name costs a few
+// instructions besides visit's: no lookup is made.
+long forEachExport(const link_map* object, bool (*visit)(const char* name, void* definition, void* context),
+                   void* context, long from = -1);
 
 // A handle of the process's global scope (the program's, from dlopen with
 // no name): kept, never to be closed.
@@ -165,10 +169,10 @@ GlobalLookup globalLookup(const char* name);
 const void* returnInstructionIn(const link_map* object);
 
 // Whether a loaded object (held) is in the process's global scope: a
-// lookup there of one of the first 32 names it exports finds its own
-// definition, past the one of the object the code is linked into. (Not for
-// an object whose first 32 names are all defined by another object before
-// it in the global scope.)
+// lookup there of a name it exports finds its own definition, past the one
+// of the object the code is linked into; the first name that the scope has
+// nowhere or first in the object tells. (Not for an object whose names are
+// all defined by another object before it in the global scope.)
 bool isInGlobalScope(const link_map* object);
 
 // A handle of a loaded object (held), opened by its name; null where it

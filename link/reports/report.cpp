@@ -24,7 +24,8 @@
 //   keepLookup (kept_lookups.cpp); the global scope's first is kept for good
 //   where it lies in the program's scope: globalDefinition (binding.cpp);
 // - the reporter's module is kept loaded with a library from its first
-//   report on: keepLoadedWith (binding.cpp);
+//   report on: keepLoadedWith (binding.cpp), from the names forEachExport
+//   reads (loaded_objects.cpp);
 // - a handler that hands the report on to this library's xerbla_ gets the
 //   one after it: handingHandler and followingDefinition (here);
 // - 64 hand-ons running on a thread end in the reference message:

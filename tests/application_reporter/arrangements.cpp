@@ -12,9 +12,11 @@
 //     and has P report, closes N and has P report;
 //   arrangements opened LIBRARY
 //     opens LIBRARY with RTLD_LOCAL and calls its dgemv_ illegally;
-//   arrangements closing A B Z
+//   arrangements closing A B Z [unload]
 //     opens A and then B with RTLD_LOCAL and has B report, closes A, opens
-//     Z and has B report, opens A again and has it report;
+//     Z and has B report, opens A again and has it report (where A has
+//     scenarios: A may be a reporter alone); with unload, then closes A, B
+//     and Z and tells whether A is still loaded;
 //   arrangements reload A B [global]
 //     opens A with RTLD_LOCAL (with global: RTLD_GLOBAL) and has it report,
 //     closes it, opens B (A again where B is A) the same way and has it
@@ -133,7 +135,13 @@ int opened(char** argv) {
 int reportsOf(void* plugin) { return entry<int (*)()>(plugin, "reporterReports")(); }
 int run(void* plugin, const char* scenario) { return entry<Scenario>(plugin, "runScenario")(scenario, 'r'); }
 
-int closing(char** argv) {
+void stillLoaded(const char* path) {
+  void* handle = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+  std::printf("closed, %s\n", handle != nullptr ? "still loaded" : "unloaded");
+  if (handle != nullptr) dlclose(handle);
+}
+
+int closing(int argc, char** argv) {
   void* first = open(argv[2], RTLD_LOCAL);
   void* second = open(argv[3], RTLD_LOCAL);
   if (first == nullptr || second == nullptr) return 2;
@@ -144,8 +152,15 @@ int closing(char** argv) {
   status |= run(second, "few");
   first = open(argv[2], RTLD_LOCAL);
   if (first == nullptr) return 2;
-  std::printf("opened again, %d reports so far\n", reportsOf(first));
-  status |= run(first, "few");
+  std::puts("opened again");
+  if (entry<Scenario>(first, "runScenario") != nullptr) {
+    std::printf("%d reports so far\n", reportsOf(first));
+    status |= run(first, "few");
+  }
+  if (argc == 6 && std::strcmp(argv[5], "unload") == 0) {
+    for (void* handle : {first, second, newcomer}) dlclose(handle);
+    stillLoaded(argv[2]);
+  }
   return status;
 }
 
@@ -210,12 +225,6 @@ int racing(char** argv) {
   if (again == nullptr) return 2;
   std::printf("every report %s the first plug-in\n", reportsOf(again) == race.rounds * 200 ? "reached" : "missed");
   return race.status;
-}
-
-void stillLoaded(const char* path) {
-  void* handle = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
-  std::printf("closed, %s\n", handle != nullptr ? "still loaded" : "unloaded");
-  if (handle != nullptr) dlclose(handle);
 }
 
 void* jumpingReports(void* plugin) {
@@ -304,7 +313,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(what, "handout") == 0) return handout(argv);
   if (argc == 4 && std::strcmp(what, "newcomer") == 0) return newcomer(argv);
   if (argc == 3 && std::strcmp(what, "opened") == 0) return opened(argv);
-  if (argc == 5 && std::strcmp(what, "closing") == 0) return closing(argv);
+  if ((argc == 5 || argc == 6) && std::strcmp(what, "closing") == 0) return closing(argc, argv);
   if ((argc == 4 || argc == 5) && std::strcmp(what, "reload") == 0) return reload(argc, argv);
   if (argc == 5 && std::strcmp(what, "late") == 0) return late(argv);
   if (argc == 3 && std::strcmp(what, "deep") == 0) return deep(argv);
