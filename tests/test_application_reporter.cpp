@@ -530,7 +530,9 @@ TEST(ApplicationReporterEarlyCalls, AReportAfterCallsFromAConstructorGoesWhereTh
 // name A exports: also where A has a SysV hash table alone (modulesysv), and
 // where only a name after the first 32 of its hash table is A's own in the
 // scope (moduleshared: the program links a library with the others); closed
-// with B and Z, A is unloaded with the LAPACK.
+// with B and Z, A is unloaded with the LAPACK. A that exports nothing but
+// xerbla_ (modulexerbla) is kept loaded for as long as the process runs:
+// B's reports still reach it.
 TEST(ApplicationReporterArrangements, AReportersModuleStaysLoadedWhileTheLapackBoundToItIs) {
   // moduleshared's own name comes after the first 32 of its table.
   for (int width : {32, 64}) {
@@ -539,13 +541,12 @@ TEST(ApplicationReporterArrangements, AReportersModuleStaysLoadedWhileTheLapackB
     ASSERT_NE(own, names.end());
     ASSERT_GE(own - names.begin(), 32) << width << "-bit";
   }
-  expectArrangementAsDirect({"module", "modulesysv", "moduleshared"}, [](int width, Way way, const std::string& kind) {
-    return std::vector<std::string>{arrangementsProgram(width),
-                                    "closing",
-                                    moduleFile(width, kind, way),
-                                    moduleFile(width, "modulenone", way),
-                                    moduleFile(width, "moduleother", way),
-                                    "unload"};
+  expectArrangementAsDirect({"module", "modulesysv", "moduleshared", "modulexerbla"}, [](int width, Way way,
+                                                                                         const std::string& kind) {
+    std::vector<std::string> arguments = {arrangementsProgram(width), "closing", moduleFile(width, kind, way),
+                                          moduleFile(width, "modulenone", way), moduleFile(width, "moduleother", way)};
+    if (kind != "modulexerbla") arguments.push_back("unload");
+    return arguments;
   });
 }
 

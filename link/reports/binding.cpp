@@ -359,7 +359,9 @@ extern "C" TOLM_HIDDEN void* tolmCallThrough(void* (*function)(void*, const char
 // Reporters' objects for the next time their libraries' reporters are
 // chosen (after an object was unloaded, every choice is made again): the
 // place in an object's hash table of the name that did it (a hint, tried
-// first; an entry written by two threads at once is only a worse hint).
+// first; an entry written by two threads at once is only a worse hint), and
+// the objects kept loaded for good (never unloaded: their link maps stay
+// theirs).
 struct NamePlace {
   std::atomic<const link_map*> object;
   std::atomic<long> place;
@@ -367,6 +369,7 @@ struct NamePlace {
 constexpr int placesRoom = 16;
 constinit NamePlace namePlaces[placesRoom]{};
 constinit std::atomic<unsigned> nextNamePlace{0};
+constinit std::atomic<const link_map*> keptForGood[placesRoom]{};
 
 long namePlaceOf(const link_map* object) {
   for (NamePlace& p : namePlaces)
@@ -380,6 +383,21 @@ void keepNamePlace(const link_map* object, long place) {
   p.place.store(place, std::memory_order_relaxed);
 }
 
+bool isKeptForGood(const link_map* object) {
+  for (auto& k : keptForGood)
+    if (k.load(std::memory_order_relaxed) == object) return true;
+  return false;
+}
+
+bool keepForGood(const link_map* object) {
+  if (!keepLoadedForGood(object)) return false;
+  for (auto& k : keptForGood) {
+    const link_map* empty = nullptr;
+    if (k.compare_exchange_strong(empty, object, std::memory_order_relaxed) || empty == object) break;
+  }
+  return true;
+}
+
 // Has the loader keep the object of a library's reporter (definition)
 // loaded as long as the library, as it does for the object it bound the
 // library's reference to: it adds to the library's dependencies the object a
@@ -388,13 +406,18 @@ void keepNamePlace(const link_map* object, long place) {
 // scope of the object opener whose dlopen loaded it) finds there first, made
 // with the C library's own dlsym and a return address in the library's
 // code. Any name of the object's hash table will do; each costs a lookup or
-// two (the one that did it for the object before is tried first). Library
-// and opener held (the opener null where it is unloaded). Whether the
-// loader keeps it loaded with the library now.
-bool keepLoadedWith(link_map* library, link_map* opener, void* definition) {
-  const link_map* object = ownerOf(definition);
+// two (the one that did it for the object before is tried first). Where
+// there is none (the object exports nothing but names that this library or
+// another object defines ahead of it: only xerbla_, which this library
+// comes first for) and the library does not need the object, the object is
+// kept loaded for good: no lookup from any code finds it, the loader cannot
+// be made to keep it with the library alone. Library and opener held (the
+// opener null where it is unloaded). Whether the object stays loaded with
+// the library now.
+bool keepLoadedWith(link_map* library, link_map* opener, void* definition, HeldObjects& held) {
+  link_map* object = ownerOf(definition);
   if (object == nullptr) return false;
-  if (object == library) return true;
+  if (object == library || isKeptForGood(object)) return true;
   struct Lookup {
     void* globalHandle;
     void* openerHandle;  // null where the object opened is the reporter's: first in its own scope
@@ -421,7 +444,7 @@ bool keepLoadedWith(link_map* library, link_map* opener, void* definition) {
         &lookup, namePlaceOf(object));
   if (lookup.openerHandle != nullptr) dlclose(lookup.openerHandle);
   if (place >= 0) keepNamePlace(object, place);
-  return lookup.kept;
+  return lookup.kept || needs(library, object, held) || keepForGood(object);
 }
 
 }  // namespace
@@ -438,7 +461,7 @@ void* reporterOf(const link_map* library, GlobalFirst& global, HeldObjects& held
       },
       bound);
   if (found == nullptr) return nullptr;
-  keptWith = bound.atStartup || (bound.object != nullptr && keepLoadedWith(bound.object, bound.opener, found));
+  keptWith = bound.atStartup || (bound.object != nullptr && keepLoadedWith(bound.object, bound.opener, found, held));
   keepLookup(library, reporterName, true, found, keptWith, unloads);
   return found;
 }

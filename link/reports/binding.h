@@ -70,7 +70,7 @@ TOLM_HIDDEN ReportingLibrary reportingLibrary(const void* direct, const void* ca
 // global scope's first); kept until an object is unloaded. The reporter's
 // object is kept loaded with the library from then on, by the loader where
 // it can be made to (keptWith; as for an object loaded at start-up, or the
-// library itself).
+// library itself), else for good.
 TOLM_HIDDEN void* reporterOf(const link_map* library, GlobalFirst& global, HeldObjects& held, bool& keptWith);
 
 }  // namespace tolm

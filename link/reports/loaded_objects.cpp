@@ -447,6 +447,16 @@ const void* returnInstructionIn(const link_map* object) {
 
 void* handleOf(const link_map* object) { return handleByName(object->l_name); }
 
+bool keepLoadedForGood(const link_map* object) {
+  if (object->l_name == nullptr || object->l_name[0] == '\0') return true;  // the program
+  void* handle = dlopen(object->l_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+  if (handle == nullptr) return false;
+  link_map* map = nullptr;
+  const bool kept = dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map == object;
+  dlclose(handle);
+  return kept;
+}
+
 void* definitionIn(const char* name, const link_map* object) {
   void* handle = handleOf(object);
   if (handle == nullptr) return nullptr;

@@ -179,6 +179,10 @@ bool isInGlobalScope(const link_map* object);
 // cannot be had. dlclose releases it.
 void* handleOf(const link_map* object);
 
+// Has the loader keep a loaded object (held) loaded as long as the process
+// runs (RTLD_NODELETE); false where it could not.
+bool keepLoadedForGood(const link_map* object);
+
 // A loaded object's own definition of a name (not one of its needed
 // libraries'), or null. The object held.
 void* definitionIn(const char* name, const link_map* object);

@@ -24,8 +24,8 @@
 //   keepLookup (kept_lookups.cpp); the global scope's first is kept for good
 //   where it lies in the program's scope: globalDefinition (binding.cpp);
 // - the reporter's module is kept loaded with a library from its first
-//   report on: keepLoadedWith (binding.cpp), from the names forEachExport
-//   reads (loaded_objects.cpp);
+//   report on, for good where no lookup can find it: keepLoadedWith
+//   (binding.cpp), from the names forEachExport reads (loaded_objects.cpp);
 // - a handler that hands the report on to this library's xerbla_ gets the
 //   one after it: handingHandler and followingDefinition (here);
 // - 64 hand-ons running on a thread end in the reference message:
