@@ -550,6 +550,20 @@ TEST(ApplicationReporterArrangements, AReportersModuleStaysLoadedWhileTheLapackB
   });
 }
 
+// Plug-in A (with a reporter) closed before the first report of the LAPACK
+// that it loaded and B shares, and opened again: the reference keeps A
+// loaded (the LAPACK's reference was bound to it when it was loaded), and
+// A's reports reach its reporter. Preloaded, the link library had not asked
+// the loader yet and A was unloaded: where the LAPACK's binding is lost with
+// the object that loaded it, a report goes where the calling module's own
+// reference would, to A's reporter.
+TEST(ApplicationReporterArrangements, APluginClosedBeforeItsLapacksFirstReportGetsItsReportsWhenOpenedAgain) {
+  expectArrangementAsDirect({"module", "modulesysv"}, [](int width, Way way, const std::string& kind) {
+    return std::vector<std::string>{arrangementsProgram(width), "reopened", moduleFile(width, kind, way),
+                                    moduleFile(width, "modulenone", way)};
+  });
+}
+
 // A plug-in closed where it was its LAPACK's only user goes with it: opened
 // again it starts afresh and gets its own reports, and so does another one
 // opened in its place, whose reporter lies elsewhere in it.

@@ -239,11 +239,11 @@ struct Bound {
 // as the loader bound it when it loaded the object: the global scope's
 // first (global), where its object was in the global scope then (see
 // LoadOrder::globalBy); else the first that found gives in the own scope of
-// the object whose dlopen loaded it. Null for none. The object and its
-// opener are held in held (bound).
+// the object whose dlopen loaded it (as order tells). Null for none. The
+// object and its opener are held in held (bound).
 template <class Found>
-void* boundAtLoad(link_map* object, void* global, HeldObjects& held, Found found, Bound& bound) {
-  LoadOrder order;
+void* boundAtLoad(const LoadOrder& order, link_map* object, void* global, HeldObjects& held, Found found,
+                  Bound& bound) {
   const int at = order.indexOf(object), opener = order.openerOf(at);
   bound = {order.hold(at, held), order.hold(opener, held), false};
   void* result = nullptr;
@@ -265,21 +265,41 @@ bool needs(link_map* object, const link_map* other, HeldObjects& held) {
          searchScope(object, held, [other](link_map* o) { return o == other ? o : nullptr; }) != nullptr;
 }
 
+// Whether the object whose dlopen loaded a library, as the load order
+// tells (order.openerOf), is known to be its loader: not where it is one
+// that a module that reaches the library needs besides, other than the
+// module itself. There the order does not tell an object that was opened
+// on its own before the module from what is left of what an unloaded
+// object's dlopen loaded (the plug-in that loaded a LAPACK, closed before
+// the LAPACK's first report, when nothing kept it loaded yet): where the
+// loader bound the library's references in its loader's scope cannot be
+// known.
+bool loaderKnown(const LoadOrder& order, const link_map* library, const link_map* module) {
+  const int at = order.indexOf(library), caller = order.indexOf(module);
+  if (at < 0 || caller < 0 || order.loadedAtStartup(at)) return true;
+  const int loader = order.openerOf(at);
+  return loader == caller || !order.reaches(caller, loader);
+}
+
 // The library that a module's (on the stack) lookup of a routine reaches
 // without this library: see boundAtLoad; this library where the
 // module's own scope reaches it first (the module links it, and without it
-// in the global scope would have a copy of its own). Kept. keptByModule:
-// the loader keeps the library loaded while the module is (the module
-// needs it, or it was loaded at start-up).
+// in the global scope would have a copy of its own); the module itself
+// where the loader of the library it reaches is not known (loaderKnown):
+// its report then goes where the module's own reference to the reporter
+// leads, to the reporter its own scope has. Kept. keptByModule: the loader
+// keeps the library loaded while the module is (the module needs it, or it
+// was loaded at start-up).
 const link_map* libraryReachedFrom(link_map* module, const char* routine, HeldObjects& held, bool& keptByModule) {
   const unsigned long long unloads = unloadsSoFar();
   if (void* kept = keptLookup(module, routine, false, unloads, keptByModule)) return ownerOf(kept);
   const GlobalLookup global = globalLookup(routine);
   void* first =
       global.entry != nullptr && !isOwnCode(global.entry) && reachable(ownerOf(global.entry)) ? global.entry : nullptr;
+  LoadOrder order;
   Bound bound;
   void* found = boundAtLoad(
-      module, first, held,
+      order, module, first, held,
       [routine](link_map* o) -> void* {
         if (o == ownMap()) return reinterpret_cast<void*>(&ownMap);
         return reachableDefinition(routine, o);
@@ -287,6 +307,10 @@ const link_map* libraryReachedFrom(link_map* module, const char* routine, HeldOb
       bound);
   if (found == nullptr) return nullptr;
   link_map* library = ownerOf(found);
+  if (library != module && found != reinterpret_cast<void*>(&ownMap) && !loaderKnown(order, library, module)) {
+    found = const_cast<ElfW(Dyn)*>(module->l_ld);  // an address in the module
+    library = module;
+  }
   keptByModule = bound.atStartup || found == reinterpret_cast<void*>(&ownMap) || needs(module, library, held);
   keepLookup(module, routine, false, found, keptByModule, unloads);
   return library;
@@ -452,9 +476,10 @@ bool keepLoadedWith(link_map* library, link_map* opener, void* definition, HeldO
 void* reporterOf(const link_map* library, GlobalFirst& global, HeldObjects& held, bool& keptWith) {
   const unsigned long long unloads = unloadsSoFar();
   if (void* kept = keptLookup(library, reporterName, true, unloads, keptWith)) return kept;
+  LoadOrder order;
   Bound bound;
   void* found = boundAtLoad(
-      const_cast<link_map*>(library), globalEntry(global), held,
+      order, const_cast<link_map*>(library), globalEntry(global), held,
       [](link_map* o) -> void* {
         void* entry = definitionIn(reporterName, o);
         return acceptable(entry) ? entry : nullptr;

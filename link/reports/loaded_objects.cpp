@@ -664,6 +664,23 @@ int LoadOrder::openerOf(int index) const {
   return opener;
 }
 
+bool LoadOrder::reaches(int from, int to) const {
+  if (from < 0 || from >= count_ || to < 0 || to >= count_) return false;
+  auto* reached = static_cast<bool*>(std::calloc(static_cast<size_t>(count_), sizeof(bool)));
+  auto* queue = static_cast<int*>(std::malloc(sizeof(int) * static_cast<size_t>(count_)));
+  bool found = from == to;
+  if (!found && reached != nullptr && queue != nullptr) {
+    int queued = 0;
+    reached[from] = true;
+    queue[queued++] = from;
+    reach(reached, queue, queued, 0);
+    found = reached[to];
+  }
+  std::free(reached);
+  std::free(queue);
+  return found;
+}
+
 bool LoadOrder::globalBy(int index, int before, HeldObjects& held, bool (*inGlobal)(const link_map* object)) const {
   const int startup = startupCount();
   if (index < 0 || index >= before) return false;

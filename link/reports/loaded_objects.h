@@ -213,6 +213,10 @@ class LoadOrder {
   // object itself for one opened on its own, and for one whose loader was
   // unloaded since.
   int openerOf(int index) const;
+  // Whether the object at place from reaches the one at place to through
+  // its needed libraries, or is it: the loader keeps the one loaded while
+  // the other is.
+  bool reaches(int from, int to) const;
   // Where the objects end that were in the global scope when the dlopen of
   // the object at a place (an opener) loaded what it loaded: the objects
   // before that place that are in the global scope now were in it then,

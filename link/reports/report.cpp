@@ -9,7 +9,8 @@
 //   call made before its constructor ran: lookUpAtLoad, from
 //   chooseOwnReporter or ownDefinition (binding.cpp);
 // - the library a call stands in for (this copy; the library the calling
-//   module's lookup of the routine reaches; the only library with the
+//   module's lookup of the routine reaches, or the module itself where that
+//   library's loader is not known: loaderKnown; the only library with the
 //   routine; a library's own report): reportingLibrary (binding.cpp), from
 //   the callers found by visitFrame (here);
 // - the global scope's first counts only where it was in the global scope

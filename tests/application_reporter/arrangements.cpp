@@ -17,6 +17,9 @@
 //     Z and has B report, opens A again and has it report (where A has
 //     scenarios: A may be a reporter alone); with unload, then closes A, B
 //     and Z and tells whether A is still loaded;
+//   arrangements reopened A B
+//     opens A and then B with RTLD_LOCAL, closes A before any report, opens
+//     A again and has it report;
 //   arrangements reload A B [global]
 //     opens A with RTLD_LOCAL (with global: RTLD_GLOBAL) and has it report,
 //     closes it, opens B (A again where B is A) the same way and has it
@@ -162,6 +165,16 @@ int closing(int argc, char** argv) {
     stillLoaded(argv[2]);
   }
   return status;
+}
+
+int reopened(char** argv) {
+  void* first = open(argv[2], RTLD_LOCAL);
+  if (first == nullptr || open(argv[3], RTLD_LOCAL) == nullptr) return 2;
+  std::printf("closed: %d\n", dlclose(first));
+  first = open(argv[2], RTLD_LOCAL);
+  if (first == nullptr) return 2;
+  std::printf("opened again, %d reports so far\n", reportsOf(first));
+  return run(first, "few");
 }
 
 int reload(int argc, char** argv) {
@@ -314,6 +327,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(what, "newcomer") == 0) return newcomer(argv);
   if (argc == 3 && std::strcmp(what, "opened") == 0) return opened(argv);
   if ((argc == 5 || argc == 6) && std::strcmp(what, "closing") == 0) return closing(argc, argv);
+  if (argc == 4 && std::strcmp(what, "reopened") == 0) return reopened(argv);
   if ((argc == 4 || argc == 5) && std::strcmp(what, "reload") == 0) return reload(argc, argv);
   if (argc == 5 && std::strcmp(what, "late") == 0) return late(argv);
   if (argc == 3 && std::strcmp(what, "deep") == 0) return deep(argv);
