@@ -653,9 +653,12 @@ TEST(ApplicationReporterArrangements, APluginWhoseReporterLeftByLongJumpsIsUnloa
 // the LAPACK R loaded) and jumps; C and R closed, R is unloaded with the
 // LAPACK, and K, opened then, gets its own reports. A report made on a
 // coroutine's stack and left by a long jump holds nothing once the thread
-// reports on its own stack. As with the reference libraries.
+// reports on its own stack. As with the reference libraries. (The address
+// sanitizer warns of coroutines, with the process's number: not there.)
 TEST(ApplicationReporterArrangements, WhatAReportLeftByALongJumpHeldIsUnloadedWhenClosed) {
-  expectArrangementAsDirect({"outlived", "coroutine"}, [](int width, Way way, const std::string& variant) {
+  std::vector<std::string> variants = {"outlived"};
+  if (preloadable) variants.push_back("coroutine");
+  expectArrangementAsDirect(variants, [](int width, Way way, const std::string& variant) {
     if (variant == "coroutine")
       return std::vector<std::string>{arrangementsProgram(width), "coroutine", moduleFile(width, "module", way)};
     return std::vector<std::string>{arrangementsProgram(width), "outlived", moduleFile(width, "module", way),
