@@ -813,8 +813,8 @@ inline constexpr bool guardedImages = true;
 inline constexpr bool guardedImages = false;
 #endif
 
-// Elements of the images a call keeps in its own frame; larger ones go to
-// the thread's buffer.
+// Elements of the images a call keeps in its own frame; larger ones go to a
+// buffer the library keeps between calls.
 inline constexpr size_t frameImageElements = 256;
 
 // The 32-bit images of a call's converted arguments. The routine (and the

@@ -18,7 +18,6 @@
 
 extern "C" void* __dso_handle;
 extern "C" int __cxa_atexit(void (*fn)(void*), void* arg, void* dso);
-extern "C" int __cxa_thread_atexit_impl(void (*fn)(void*), void* arg, void* dso);
 
 namespace tolm {
 
@@ -193,6 +192,7 @@ __attribute__((destructor)) void releaseOnUnload() {
     handCpuLibraryReporter(0);
     dlclose(s.cpuLibrary);
   }
+  releaseKeptImageMemory();
 }
 
 }  // namespace
@@ -312,24 +312,6 @@ void setRefusedInfo(int position, void* info) {
   }
 }
 
-// The calling thread's buffer for images; freed when the thread ends, by a
-// thread exit hook registered for this library as the C++ runtime registers
-// one for a thread_local object: while a thread holds a buffer the loader
-// keeps the library mapped, even past dlclose, so the hook always finds its
-// code there.
-struct ThreadImages {
-  int32_t* block;
-  size_t capacity;  // elements
-  int inUse;
-  int hooked;  // the thread's exit hook is registered
-};
-thread_local ThreadImages threadImages = {nullptr, 0, 0, 0};
-
-void freeThreadImages(void*) {
-  std::free(threadImages.block);
-  threadImages = {nullptr, 0, 0, 0};
-}
-
 }  // namespace
 
 void refuseCall(const char* routine, int position, void* info) {
@@ -342,64 +324,94 @@ void refuseCallForMemory(const char* routine, int position, void* info) {
   setRefusedInfo(position, info);
 }
 
+// The buffers for images kept between calls. They belong to the library,
+// not to a thread: a call takes one (an atomic exchange of its slot) and
+// gives it back when it ends (into an empty slot; with none, it is freed),
+// so a call inside another call of its thread, or one made by a signal
+// handler, takes another. No thread holds a buffer between its calls: a
+// thread keeps nothing of the library (no exit hook, nothing that keeps the
+// library mapped past dlclose), and the library frees the buffers when it
+// is unloaded. As many are kept as calls held at once, up to keptBuffers.
+namespace {
+
+struct KeptBuffer {
+  size_t capacity;  // elements
+  int32_t* elements() { return reinterpret_cast<int32_t*>(this + 1); }
+};
+constexpr int keptBuffers = 64;
+constinit std::atomic<KeptBuffer*> keptBuffer[keptBuffers] = {};
+
+// Gives a region back to one of the slots: false when all are taken.
+template <class T>
+bool keep(std::atomic<T*> (&slots)[keptBuffers], T* region) {
+  for (auto& slot : slots) {
+    T* empty = nullptr;
+    if (slot.load(std::memory_order_relaxed) == nullptr &&
+        slot.compare_exchange_strong(empty, region, std::memory_order_release, std::memory_order_relaxed))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int32_t* takeImageMemory(ImageMemory& memory, size_t elements) {
-  memory = {nullptr, false};
-  if (elements > SIZE_MAX / sizeof(int32_t)) return nullptr;
-  ThreadImages& t = threadImages;
-  if (t.inUse) {  // a call made from inside another of this thread's calls
-    memory.block = static_cast<int32_t*>(std::malloc(elements * sizeof(int32_t)));
-    return memory.block;
+  memory = {nullptr};
+  if (elements > (SIZE_MAX - sizeof(KeptBuffer)) / sizeof(int32_t)) return nullptr;
+  KeptBuffer* buffer = nullptr;
+  for (auto& slot : keptBuffer) {
+    if (slot.load(std::memory_order_relaxed) == nullptr) continue;
+    buffer = slot.exchange(nullptr, std::memory_order_acquire);
+    if (buffer != nullptr) break;
   }
-  if (t.capacity < elements) {
-    if (!t.hooked) {
-      if (__cxa_thread_atexit_impl(freeThreadImages, nullptr, &__dso_handle) != 0) return nullptr;
-      t.hooked = 1;
-    }
-    std::free(t.block);  // nothing in it is needed any more
-    t.block = static_cast<int32_t*>(std::malloc(elements * sizeof(int32_t)));
-    t.capacity = 0;
-    if (t.block == nullptr) return nullptr;
-    t.capacity = elements;
+  if (buffer == nullptr || buffer->capacity < elements) {
+    std::free(buffer);  // too short: a longer one takes its place
+    buffer = static_cast<KeptBuffer*>(std::malloc(sizeof(KeptBuffer) + elements * sizeof(int32_t)));
+    if (buffer == nullptr) return nullptr;
+    buffer->capacity = elements;
   }
-  t.inUse = 1;
-  memory = {t.block, true};
-  return t.block;
+  memory = {buffer};
+  return buffer->elements();
 }
 
 void returnImageMemory(ImageMemory& memory) {
-  if (memory.threads)
-    threadImages.inUse = 0;
-  else
-    std::free(memory.block);
-  memory = {nullptr, false};
+  auto* buffer = static_cast<KeptBuffer*>(memory.buffer);
+  if (!keep(keptBuffer, buffer)) std::free(buffer);
+  memory = {nullptr};
 }
 
 #if defined(TOLM_GUARDED_IMAGES)
+// Check builds: regions that end at an inaccessible page, kept between
+// calls as the buffers above are. A kept region holds its length in bytes
+// at its start; a call takes one of the length it needs.
 namespace {
+size_t pageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
+
 size_t guardedBytes(size_t elements) {
-  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t page = pageSize();
   return (elements * sizeof(int32_t) + page - 1) / page * page + page;
 }
 
-// Regions the calling thread has given back, kept for its later calls.
-struct GuardedRegion {
-  void* base;
-  size_t bytes;
-};
-constexpr int keptRegions = 32;
-thread_local GuardedRegion regions[keptRegions] = {};
+constinit std::atomic<size_t*> keptRegion[keptBuffers] = {};
 }  // namespace
 
 int32_t* takeGuardedImage(size_t elements) {
   const size_t bytes = guardedBytes(elements);
-  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t page = pageSize();
   void* base = nullptr;
-  for (GuardedRegion& r : regions) {
-    if (r.base != nullptr && r.bytes == bytes) {
-      base = r.base;
-      r.base = nullptr;
+  for (auto& slot : keptRegion) {
+    if (slot.load(std::memory_order_relaxed) == nullptr) continue;
+    size_t* region = slot.exchange(nullptr, std::memory_order_acquire);
+    if (region == nullptr) continue;
+    if (*region == bytes) {
+      base = region;
       break;
     }
+    // Another length: back to the slot, or to another one.
+    size_t* empty = nullptr;
+    if (!slot.compare_exchange_strong(empty, region, std::memory_order_release, std::memory_order_relaxed) &&
+        !keep(keptRegion, region))
+      munmap(region, *region);
   }
   if (base == nullptr) {
     base = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -410,18 +422,20 @@ int32_t* takeGuardedImage(size_t elements) {
 }
 
 void returnGuardedImage(int32_t* image, size_t elements) {
-  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   const size_t bytes = guardedBytes(elements);
-  void* base = reinterpret_cast<unsigned char*>(image + elements) + page - bytes;
-  for (GuardedRegion& r : regions) {
-    if (r.base == nullptr) {
-      r = {base, bytes};
-      return;
-    }
-  }
-  munmap(base, bytes);
+  auto* region = reinterpret_cast<size_t*>(reinterpret_cast<unsigned char*>(image + elements) + pageSize() - bytes);
+  *region = bytes;
+  if (!keep(keptRegion, region)) munmap(region, bytes);
 }
 #endif
+
+void releaseKeptImageMemory() {
+  for (auto& slot : keptBuffer) std::free(slot.exchange(nullptr, std::memory_order_acquire));
+#if defined(TOLM_GUARDED_IMAGES)
+  for (auto& slot : keptRegion)
+    if (size_t* region = slot.exchange(nullptr, std::memory_order_acquire)) munmap(region, *region);
+#endif
+}
 
 namespace rows {
 int upperFirst(const void* p) { return std::toupper(*static_cast<const unsigned char*>(p)); }

@@ -107,12 +107,10 @@ inline T loadSlot(const std::atomic<T>& slot) {
 }
 
 // Memory for the 32-bit images of a call's converted integer arrays beyond
-// what the call's own frame holds: the calling thread's buffer, kept and
-// reused by its later calls, or (for a call made while the thread's buffer
-// is in use, from inside another call) a block of the call's own.
+// what the call's own frame holds: one of the buffers the library keeps
+// between calls, taken for the call and given back after it.
 struct ImageMemory {
-  int32_t* block;
-  bool threads;  // block is the thread's buffer
+  void* buffer;
 };
 
 // Room for elements 32-bit integers, or null when there is none to be had.
@@ -123,6 +121,10 @@ TOLM_HIDDEN TOLM_COLD void returnImageMemory(ImageMemory& memory);
 // ends at an inaccessible page, and its release.
 TOLM_HIDDEN TOLM_COLD int32_t* takeGuardedImage(size_t elements);
 TOLM_HIDDEN TOLM_COLD void returnGuardedImage(int32_t* image, size_t elements);
+
+// Frees the buffers (and the check builds' regions) kept between calls:
+// when the library is unloaded, no call is running.
+TOLM_HIDDEN TOLM_COLD void releaseKeptImageMemory();
 
 // Refuses a call for which no memory for the image of the integer array at
 // position could be had: the error line, and INFO (when not null) set to
