@@ -49,7 +49,7 @@ ninja -C "$root/build-asan"
 echo "== thread sanitizer"
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DTOLM_SANITIZE=thread -DTOLM_BUILD_BENCH=OFF $strict >/dev/null
 ninja -C "$root/build-tsan" tolm_concurrent_startup tolm_concurrent_routing lapackcpu tolm_unit_tests tolm_fakecpu \
-  tolm_private_images_tests
+  tolm_private_images_tests tolm_unload_tests
 (cd "$root/build-tsan" && LD_LIBRARY_PATH="$root/build-tsan/lib" ctest -L tsan --output-on-failure)
 
 echo "== fuzzing the crossover list parser"

@@ -893,6 +893,35 @@ TEST(ApplicationReporterCopies, AfterEightCopiesClosedTheNinthsReportsReachItsPl
   expectEachPluginsReports({{9, 8, "9", "reports", 'j'}, {9, 8, "9", "reports", 'r'}});
 }
 
+// Plug-ins each with a copy of its own, with 64-bit integers: the first
+// makes a legal dgetrf of N = 300, whose pivots do not fit a call's frame,
+// on the main thread and on a thread that lives on; closed, it is unloaded
+// with its copy, the thread ends cleanly after that, and the plug-in opened
+// again starts afresh. The two others, each opened, used on the main
+// thread and on a living thread and closed in turn, leave none of their
+// files mapped and the process's mappings as they were. As with plug-ins
+// that each link a renamed 64-bit reference LAPACK.
+TEST(ApplicationReporterCopies, APluginWhoseThreadsCopiedLongArraysIsUnloadedWhenClosed) {
+  Plugins reference = pluginsWithOwnCopies(64, 3, true);
+  Plugins copies = pluginsWithOwnCopies(64, 3, false);
+  ASSERT_FALSE(reference.folder.empty() || copies.folder.empty());
+  auto unloading = [&](const Plugins& p, const std::string& lapack) {
+    std::vector<std::string> argv = {arrangementsProgram(64), "unloading", p.files[0], lapack};
+    argv.insert(argv.end(), p.files.begin() + 1, p.files.end());
+    return execute(argv, {{"TOLM_ILP64", "1"}, {"LD_LIBRARY_PATH", p.folder}});
+  };
+  auto direct = unloading(reference, "liblpk1.so.3");
+  EXPECT_EQ(direct.status, 0) << direct.output;
+  for (const char* line : {"closed: the plug-in unloaded, its LAPACK unloaded\n", "opened again, 0 reports so far\n",
+                           "2 plug-ins opened and closed: 0 files still mapped, the mappings as before\n"})
+    EXPECT_NE(direct.output.find(line), std::string::npos) << direct.output;
+  auto through = unloading(copies, "libtolm_lapack_k1.so");
+  EXPECT_EQ(through.output, direct.output);
+  EXPECT_EQ(through.status, direct.status);
+  removeFolder(reference.folder);
+  removeFolder(copies.folder);
+}
+
 size_t reportLines(const std::string& log) {
   const std::string text = tolmtest::readFile(log);
   size_t lines = 0;

@@ -240,8 +240,8 @@ TEST(PrivateImages, NoMemoryForAnImageRefusesTheCall) {
   }
 }
 
-// A call made while another call of the same thread holds the thread's
-// buffer (here from the application's error handler, which the CPU library
+// A call made while another call of the same thread holds a buffer for its
+// images (here from the application's error handler, which the CPU library
 // calls in the middle of a routine) gets images of its own.
 std::vector<std::complex<double>> nestedResult;
 void* nestedLink = nullptr;

@@ -1,7 +1,8 @@
-// The link library loaded as a plug-in is (dlopen, calls, dlclose): threads
-// that used it end cleanly whether they end before or after the close, and
-// opening, calling and closing it again and again leaves nothing behind (no
-// memory, no open file). Each scenario runs in a fresh process.
+// The link library loaded as a plug-in is (dlopen, calls, dlclose): the close
+// unloads it whatever threads called it, threads that used it end cleanly
+// whether they end before or after the close, and opening, calling and
+// closing it again and again leaves nothing behind (no memory, no open
+// file). Each scenario runs in a fresh process.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -49,7 +50,8 @@ F routine(void* link, const char* name) {
 
 // dlaswp on one column of n rows, with 64-bit integers, pivots that swap
 // neighbours pairwise; returns whether the column came out as it should.
-// Beyond 256 pivots the library's 32-bit copy lives in the thread's buffer.
+// Beyond 256 pivots the library's 32-bit copy lives in a buffer it keeps
+// between calls.
 bool swapPairs(void* link, int64_t n) {
   using Laswp =
       void (*)(const int64_t*, double*, const int64_t*, const int64_t*, const int64_t*, const int64_t*, const int64_t*);
@@ -117,39 +119,53 @@ void PrintTo(const ThreadCase& c, std::ostream* out) { *out << c.name; }
 
 class ThreadsAndClose : public ::testing::TestWithParam<ThreadCase> {};
 
+// Workers and the main thread call dlaswp through the library, some of the
+// workers end, the main thread closes the library, then the others end: the
+// library is unloaded at the close, as the 64-bit reference LAPACK is,
+// whatever its callers' threads do.
 TEST_P(ThreadsAndClose, EveryThreadEndsCleanly) {
   const ThreadCase& tc = GetParam();
-  auto r = runChild({{"TOLM_ILP64", "1"}}, [&] {
-    void* link = openLink();
-    pthread_mutex_t hold = PTHREAD_MUTEX_INITIALIZER;
-    pthread_mutex_lock(&hold);  // the later workers wait on it after their call
-    std::vector<std::thread> workers;
-    std::vector<int> ok(tc.sizes.size(), 0);
-    for (size_t i = 0; i < tc.sizes.size(); ++i) {
-      const bool early = static_cast<int>(i) < tc.endBeforeClose;
-      workers.emplace_back([&, i, early] {
-        ok[i] = swapPairs(link, tc.sizes[i]);
-        if (!early) {
-          pthread_mutex_lock(&hold);
-          pthread_mutex_unlock(&hold);
-        }
-      });
-      if (early) workers.back().join();
-    }
-    // The later workers have made their calls before the close.
-    for (size_t i = 0; i < tc.sizes.size(); ++i)
-      while (static_cast<int>(i) >= tc.endBeforeClose && __atomic_load_n(&ok[i], __ATOMIC_ACQUIRE) == 0) usleep(1000);
-    if (dlclose(link) != 0) return 3;
-    pthread_mutex_unlock(&hold);
-    for (auto& w : workers)
-      if (w.joinable()) w.join();
-    for (int v : ok)
-      if (v != 1) return 2;
-    std::puts("all ended");
-    return 0;
-  });
+  auto scenario = [&](const char* library) {
+    return runChild({{"TOLM_ILP64", "1"}}, [&] {
+      void* link = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+      if (link == nullptr) return 4;
+      pthread_mutex_t hold = PTHREAD_MUTEX_INITIALIZER;
+      pthread_mutex_lock(&hold);  // the later workers wait on it after their call
+      std::vector<std::thread> workers;
+      std::vector<int> ok(tc.sizes.size(), 0);
+      for (size_t i = 0; i < tc.sizes.size(); ++i) {
+        const bool early = static_cast<int>(i) < tc.endBeforeClose;
+        workers.emplace_back([&, i, early] {
+          ok[i] = swapPairs(link, tc.sizes[i]);
+          if (!early) {
+            pthread_mutex_lock(&hold);
+            pthread_mutex_unlock(&hold);
+          }
+        });
+        if (early) workers.back().join();
+      }
+      // The later workers have made their calls before the close.
+      for (size_t i = 0; i < tc.sizes.size(); ++i)
+        while (static_cast<int>(i) >= tc.endBeforeClose && __atomic_load_n(&ok[i], __ATOMIC_ACQUIRE) == 0) usleep(1000);
+      if (!swapPairs(link, 1000)) return 2;
+      if (dlclose(link) != 0) return 3;
+      void* again = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+      std::printf("closed: %s\n", again == nullptr ? "unloaded" : "still loaded");
+      pthread_mutex_unlock(&hold);
+      for (auto& w : workers)
+        if (w.joinable()) w.join();
+      for (int v : ok)
+        if (v != 1) return 2;
+      std::puts("all ended");
+      return 0;
+    });
+  };
+  auto reference = scenario(REFERENCE_LAPACK64);
+  ASSERT_EQ(reference.status, 0) << reference.output;
+  EXPECT_EQ(reference.output, "closed: unloaded\nall ended\n");
+  auto r = scenario(LINK_LIB);
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find("all ended"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output, reference.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,9 +190,6 @@ class RepeatedLoads : public ::testing::TestWithParam<CycleCase> {};
 
 TEST_P(RepeatedLoads, LeaveNothingBehind) {
   CycleCase cc = GetParam();
-#if defined(TOLM_GUARDED_IMAGES)
-  if (cc.wide) GTEST_SKIP() << "the check build keeps its guarded images for the thread's later calls";
-#endif
   const std::string log = tempPath("unload.log");
   for (auto& [name, value] : cc.environment)
     if (value && *value == "LOG") value = log;

@@ -46,15 +46,27 @@
 //     opens P with RTLD_LOCAL; makes an illegal call through the dgemv_ P
 //     hands out on a coroutine's stack, where P's reporter leaves it by a
 //     long jump, and then one on the thread's own stack, left the same way;
-//     closes P and tells whether it is still loaded.
+//     closes P and tells whether it is still loaded;
+//   arrangements unloading A LAPACK B...
+//     opens A with RTLD_LOCAL, has it report, then make a legal dgetrf of
+//     N = 300 on the main thread and on a thread that lives on; closes A
+//     and tells whether A and its LAPACK (LAPACK: the soname) are still
+//     loaded; ends the thread; opens A again and tells its reports so far.
+//     Then, with a thread of its own living throughout, opens each B (A's
+//     file under another name), has it make the dgetrf on both threads and
+//     closes it; tells how many of the B are still mapped, and whether the
+//     process's mappings grew.
 #include <dlfcn.h>
 #include <pthread.h>
+#include <semaphore.h>
 #include <ucontext.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <set>
+#include <string>
 
 #include "tests/application_reporter/reporter.h"
 
@@ -138,11 +150,14 @@ int opened(char** argv) {
 int reportsOf(void* plugin) { return entry<int (*)()>(plugin, "reporterReports")(); }
 int run(void* plugin, const char* scenario) { return entry<Scenario>(plugin, "runScenario")(scenario, 'r'); }
 
-void stillLoaded(const char* path) {
+const char* loadedOrNot(const char* path) {
   void* handle = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
-  std::printf("closed, %s\n", handle != nullptr ? "still loaded" : "unloaded");
-  if (handle != nullptr) dlclose(handle);
+  if (handle == nullptr) return "unloaded";
+  dlclose(handle);
+  return "still loaded";
 }
+
+void stillLoaded(const char* path) { std::printf("closed, %s\n", loadedOrNot(path)); }
 
 int closing(int argc, char** argv) {
   void* first = open(argv[2], RTLD_LOCAL);
@@ -317,6 +332,107 @@ int onCoroutine(char** argv) {
   return 0;
 }
 
+// A thread that runs scenarios it is handed, one at a time, until it is
+// ended.
+class Worker {
+ public:
+  Worker() {
+    sem_init(&todo_, 0, 0);
+    sem_init(&done_, 0, 0);
+    pthread_create(&id_, nullptr, loop, this);
+  }
+  int run(Scenario scenario, const char* name) {
+    scenario_ = scenario;
+    name_ = name;
+    sem_post(&todo_);
+    sem_wait(&done_);
+    return result_;
+  }
+  void end() {
+    scenario_ = nullptr;
+    sem_post(&todo_);
+    pthread_join(id_, nullptr);
+  }
+
+ private:
+  static void* loop(void* self) {
+    auto& w = *static_cast<Worker*>(self);
+    for (;;) {
+      sem_wait(&w.todo_);
+      if (w.scenario_ == nullptr) return nullptr;
+      w.result_ = w.scenario_(w.name_, 'r');
+      sem_post(&w.done_);
+    }
+  }
+  sem_t todo_, done_;
+  pthread_t id_;
+  Scenario scenario_ = nullptr;
+  const char* name_ = nullptr;
+  int result_ = 0;
+};
+
+// The bytes the process has mapped, and the files it has mapped whose path
+// begins with prefix.
+struct Mappings {
+  unsigned long bytes = 0;
+  std::set<std::string> files;
+};
+
+Mappings mappings(const std::string& prefix) {
+  Mappings m;
+  FILE* maps = std::fopen("/proc/self/maps", "r");
+  if (maps == nullptr) return m;
+  char line[4096];
+  while (std::fgets(line, sizeof line, maps) != nullptr) {
+    unsigned long low = 0, high = 0;
+    if (std::sscanf(line, "%lx-%lx", &low, &high) == 2) m.bytes += high - low;
+    const char* path = std::strchr(line, '/');
+    if (path != nullptr && std::strncmp(path, prefix.c_str(), prefix.size()) == 0) m.files.insert(path);
+  }
+  std::fclose(maps);
+  return m;
+}
+
+int unloading(int argc, char** argv) {
+  void* first = open(argv[2], RTLD_LOCAL);
+  if (first == nullptr) return 2;
+  int status = run(first, "few");
+  Worker worker;
+  status |= entry<Scenario>(first, "runScenario")("wide", 'r');
+  status |= worker.run(entry<Scenario>(first, "runScenario"), "wide");
+  dlclose(first);
+  std::printf("closed: the plug-in %s, its LAPACK %s\n", loadedOrNot(argv[2]), loadedOrNot(argv[3]));
+  worker.end();
+  std::puts("the thread ended");
+  first = open(argv[2], RTLD_LOCAL);
+  if (first == nullptr) return 2;
+  std::printf("opened again, %d reports so far\n", reportsOf(first));
+  dlclose(first);
+  if (argc < 6) return status;
+  const std::string copies = std::string(argv[4]).substr(0, std::string(argv[4]).rfind('/') + 1);
+  Worker pool;
+  Mappings before;
+  for (int i = 4; i < argc; ++i) {
+    void* copy = open(argv[i], RTLD_LOCAL);
+    if (copy == nullptr) return 2;
+    auto scenario = entry<Scenario>(copy, "runScenario");
+    status |= scenario("wide", 'r') | pool.run(scenario, "wide");
+    dlclose(copy);
+    if (i == 4) before = mappings(copies);
+  }
+  const Mappings after = mappings(copies);
+  pool.end();
+  // The sanitizer's allocator maps memory as it goes.
+#if defined(__SANITIZE_ADDRESS__)
+  const bool grown = false;
+#else
+  const bool grown = after.bytes > before.bytes + (1ul << 20);
+#endif
+  std::printf("%d plug-ins opened and closed: %zu files still mapped, the mappings %s\n", argc - 4, after.files.size(),
+              grown ? "grown" : "as before");
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -335,5 +451,6 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(what, "jumped") == 0) return jumped(argv);
   if (argc == 5 && std::strcmp(what, "outlived") == 0) return outlived(argv);
   if (argc == 3 && std::strcmp(what, "coroutine") == 0) return onCoroutine(argv);
+  if (argc >= 4 && std::strcmp(what, "unloading") == 0) return unloading(argc, argv);
   return 2;
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/application_reporter/reporter.h"
 
@@ -226,6 +227,20 @@ int reportsOnTimer(bool ownReports) {
   return right ? 0 : 1;
 }
 
+// A legal dgetrf of N = 300 (a diagonally dominant matrix, factored without
+// row interchanges): more pivots than a call's own frame holds.
+int wideFactorisation() {
+  const Int n = 300;
+  std::vector<double> a(static_cast<size_t>(n * n), 0.5);
+  for (Int i = 0; i < n; ++i) a[static_cast<size_t>(i * n + i)] = 2.0 * n;
+  std::vector<Int> ipiv(static_cast<size_t>(n), 0);
+  Int info = -1;
+  dgetrf_(&n, &n, a.data(), &n, ipiv.data(), &info);
+  for (Int i = 0; i < n; ++i)
+    if (ipiv[static_cast<size_t>(i)] != i + 1) return 1;
+  return info == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int runScenario(const char* scenario, char mode) {
@@ -249,6 +264,7 @@ int runScenario(const char* scenario, char mode) {
   if (s == "timer") return reportsOnTimer(false);
   if (s == "timer-both") return reportsOnTimer(true);
   if (s == "valid") return validCallComputes() ? 0 : 1;
+  if (s == "wide") return wideFactorisation();
   std::printf("no scenario %s\n", scenario);
   return 2;
 }
