@@ -132,11 +132,11 @@ TEST_P(ThreadsAndClose, EveryThreadEndsCleanly) {
       pthread_mutex_t hold = PTHREAD_MUTEX_INITIALIZER;
       pthread_mutex_lock(&hold);  // the later workers wait on it after their call
       std::vector<std::thread> workers;
-      std::vector<int> ok(tc.sizes.size(), 0);
+      std::vector<int> ok(tc.sizes.size(), 0);  // 1 when the worker's call came out right, 2 when not
       for (size_t i = 0; i < tc.sizes.size(); ++i) {
         const bool early = static_cast<int>(i) < tc.endBeforeClose;
         workers.emplace_back([&, i, early] {
-          ok[i] = swapPairs(link, tc.sizes[i]);
+          __atomic_store_n(&ok[i], swapPairs(link, tc.sizes[i]) ? 1 : 2, __ATOMIC_RELEASE);
           if (!early) {
             pthread_mutex_lock(&hold);
             pthread_mutex_unlock(&hold);
