@@ -451,7 +451,10 @@ TEST(ApplicationReporterArrangements, ABlasOwnReportGoesWhereItsReferenceIsBound
 // the link library and then that library: its own reporter, or that of a
 // library opened with RTLD_GLOBAL before it, which comes first. The early
 // calls compute, and the report goes where it goes with the reference
-// libraries alone (application_reporter/early.c).
+// libraries alone (application_reporter/early.c). Another library, linked
+// after that one, calls them from its constructor first: the link library
+// opening its CPU library then runs no constructor ahead of its turn, and
+// every constructor's calls compute.
 struct EarlyCase {
   std::string name;
   Way way;
@@ -500,19 +503,23 @@ TEST(ApplicationReporterEarlyCalls, AReportAfterCallsFromAConstructorGoesWhereTh
       Environment env = {{"TOLM_ILP64", width == 64 ? "1" : "0"},
                          {"LD_PRELOAD", c.traced ? std::optional<std::string>(tracer) : std::nullopt}};
       auto direct = execute(earlyArrangement(c, width, Way::direct), env);
-      EXPECT_NE(direct.output.find("constructor: eps 1.11022e-16, dot 11\n" + c.reports + "INFO -2\nend\n"),
+      EXPECT_NE(direct.output.find("constructor: eps 1.11022e-16, dot 11\nconstructor: eps 1.11022e-16, dot 11\n" +
+                                   c.reports + "INFO -2\nend\n"),
                 std::string::npos)
           << direct.output;
       if (c.way == Way::preloaded) env.back().second = c.traced ? tracer + " " + LINK_LIB : LINK_LIB;
       auto through = execute(earlyArrangement(c, width, c.way), env);
       EXPECT_EQ(through.output, direct.output);
       EXPECT_EQ(through.status, direct.status);
-      // The library's constructor began before the link library's.
+      // The other library's constructor began before the library's, and
+      // that before the link library's.
       env.push_back({"LD_DEBUG", "files"});
       const std::string log = execute(earlyArrangement(c, width, c.way), env).output;
-      const size_t early = constructorsBegun(log, "libtolm_early_" + std::to_string(width) + "_library.so"),
+      const size_t caller = constructorsBegun(log, "libtolm_early_" + std::to_string(width) + "_caller.so"),
+                   early = constructorsBegun(log, "libtolm_early_" + std::to_string(width) + "_library.so"),
                    link = constructorsBegun(log, "libtolm_lapack_link.so");
       EXPECT_NE(link, std::string::npos) << log;
+      EXPECT_LT(caller, early) << log;
       EXPECT_LT(early, link) << log;
     }
   }

@@ -27,10 +27,12 @@ link_map* programMap() {
 }  // namespace
 
 bool inProgramScope(const void* definition) {
+  // Told from the load order, which opens nothing (see loadedAtStartupAt).
   const link_map* owner = ownerOf(definition);
-  HeldObjects held;
-  return owner != nullptr &&
-         searchScope(programMap(), held, [owner](link_map* object) { return object == owner ? object : nullptr; });
+  if (owner == nullptr) return false;
+  LoadOrder order;
+  const int program = order.indexOf(programMap());
+  return program >= 0 && order.reaches(program, order.indexOf(owner));
 }
 
 namespace {
@@ -181,7 +183,10 @@ void* ownDefinition() {
     // Another copy of this library, or the CPU side, came first.
     if (state == toBeChecked && !acceptable(own.definition)) state = toBeSearched;
     if (state == toBeSearched) own.definition = searchOwnScope();
-    if (state != toBeChecked && own.definition != nullptr) {
+    // One loaded at start-up stays loaded: nothing is opened to hold it.
+    if (state != toBeChecked && own.definition != nullptr && loadedAtStartupAt(own.definition)) {
+      if (!acceptable(own.definition)) own.definition = nullptr;
+    } else if (state != toBeChecked && own.definition != nullptr) {
       // Held where it is the same definition it was found as, and one the
       // application may be handed.
       own.hold = holdDefinition(reporterName, own.definition);

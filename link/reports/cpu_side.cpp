@@ -104,10 +104,12 @@ bool reportsOfEveryCall() {
   // Not where this library's reporter comes first in the global scope, nor
   // where its own reporter is the global scope's first and stays first (it
   // lies in the program or a library the program needs).
+  // This library's reporter is chosen only where that decides: while the
+  // CPU library is opened by a call from a constructor, choosing it may
+  // hold a library whose constructors have not run yet.
   const GlobalLookup global = globalLookup(reporterName);
-  void* definition = ownDefinition();
-  const bool every =
-      !global.ownFirst && !(definition != nullptr && global.entry == definition && inProgramScope(definition));
+  const bool every = !global.ownFirst && !(global.entry != nullptr && inProgramScope(global.entry) &&
+                                           ownDefinition() == global.entry);
   everyReport.store(every, std::memory_order_relaxed);
   return every;
 }

@@ -664,6 +664,13 @@ int LoadOrder::openerOf(int index) const {
   return opener;
 }
 
+bool loadedAtStartupAt(const void* address) {
+  const link_map* owner = ownerOf(address);
+  if (owner == nullptr) return false;
+  LoadOrder order;
+  return order.loadedAtStartup(order.indexOf(owner));
+}
+
 bool LoadOrder::reaches(int from, int to) const {
   if (from < 0 || from >= count_ || to < 0 || to >= count_) return false;
   auto* reached = static_cast<bool*>(std::calloc(static_cast<size_t>(count_), sizeof(bool)));

@@ -94,6 +94,13 @@ void* holdDefinition(const char* name, void* definition);
 // same link map.
 unsigned long long unloadsSoFar();
 
+// Whether the object an address lies in was loaded at start-up: it stays
+// loaded, and needs no hold. Told from the load order, which opens nothing.
+// (While the program starts, or a dlopen runs its constructors, a dlopen of
+// an object whose constructors have not run yet runs them, ahead of their
+// turn: no object is opened to hold it where none is needed.)
+bool loadedAtStartupAt(const void* address);
+
 // Whether the object an address lies in is a copy of the link library, read
 // while the loader's lock keeps the object in its list (false for an
 // address in no loaded object).

@@ -5,7 +5,11 @@
  * (which it does not link): the program links it after that library, or a
  * plug-in links it after its BLAS and LAPACK. Built from one source, by
  * what the build defines:
- *   EARLY_CALLER    the constructor's calls (the library);
+ *   EARLY_CALLER    the constructor's calls (the library, and a caller
+ *                   without a reporter whose constructor runs before the
+ *                   library's: a call of the CPU library's first opening
+ *                   must not run the library's constructor ahead of its
+ *                   turn);
  *   EARLY_REPORTER  an xerbla_ that prints WHO's reports, and
  *                   earlyIllegalCall (the library, the plug-in);
  *   EARLY_PROGRAM   main: "call" makes the illegal call through the library
