@@ -108,8 +108,8 @@ bool reportsOfEveryCall() {
   // CPU library is opened by a call from a constructor, choosing it may
   // hold a library whose constructors have not run yet.
   const GlobalLookup global = globalLookup(reporterName);
-  const bool every = !global.ownFirst && !(global.entry != nullptr && inProgramScope(global.entry) &&
-                                           ownDefinition() == global.entry);
+  const bool every =
+      !global.ownFirst && !(global.entry != nullptr && inProgramScope(global.entry) && ownDefinition() == global.entry);
   everyReport.store(every, std::memory_order_relaxed);
   return every;
 }
