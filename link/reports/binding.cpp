@@ -296,8 +296,8 @@ bool loaderKnown(const LoadOrder& order, const link_map* library, const link_map
 // keeps the library loaded while the module is (the module needs it, or it
 // was loaded at start-up).
 const link_map* libraryReachedFrom(link_map* module, const char* routine, HeldObjects& held, bool& keptByModule) {
-  const unsigned long long unloads = unloadsSoFar();
-  if (void* kept = keptLookup(module, routine, false, unloads, keptByModule)) return ownerOf(kept);
+  const LoadCounts counts = loadCountsSoFar();
+  if (void* kept = keptLookup(module, routine, false, counts, keptByModule)) return ownerOf(kept);
   const GlobalLookup global = globalLookup(routine);
   void* first =
       global.entry != nullptr && !isOwnCode(global.entry) && reachable(ownerOf(global.entry)) ? global.entry : nullptr;
@@ -317,7 +317,7 @@ const link_map* libraryReachedFrom(link_map* module, const char* routine, HeldOb
     library = module;
   }
   keptByModule = bound.atStartup || found == reinterpret_cast<void*>(&ownMap) || needs(module, library, held);
-  keepLookup(module, routine, false, found, keptByModule, unloads);
+  keepLookup(module, routine, false, found, keptByModule, counts);
   return library;
 }
 
@@ -479,8 +479,8 @@ bool keepLoadedWith(link_map* library, link_map* opener, void* definition, HeldO
 }  // namespace
 
 void* reporterOf(const link_map* library, GlobalFirst& global, HeldObjects& held, bool& keptWith) {
-  const unsigned long long unloads = unloadsSoFar();
-  if (void* kept = keptLookup(library, reporterName, true, unloads, keptWith)) return kept;
+  const LoadCounts counts = loadCountsSoFar();
+  if (void* kept = keptLookup(library, reporterName, true, counts, keptWith)) return kept;
   LoadOrder order;
   Bound bound;
   void* found = boundAtLoad(
@@ -492,7 +492,7 @@ void* reporterOf(const link_map* library, GlobalFirst& global, HeldObjects& held
       bound);
   if (found == nullptr) return nullptr;
   keptWith = bound.atStartup || (bound.object != nullptr && keepLoadedWith(bound.object, bound.opener, found, held));
-  keepLookup(library, reporterName, true, found, keptWith, unloads);
+  keepLookup(library, reporterName, true, found, keptWith, counts);
   return found;
 }
 

@@ -1,4 +1,4 @@
-// Lookups made once, kept until an object is unloaded.
+// Lookups made once, kept while what they found stays loaded.
 #include "link/reports/kept_lookups.h"
 
 #include <atomic>
@@ -9,23 +9,33 @@ namespace tolm {
 
 namespace {
 
-// Where an object's reference to a name was found to lead, kept until an
-// object is unloaded: the loader binds a name once, and while no object is
-// unloaded every object seen is the same. For the error reporter
-// (reporter), where the library's reference leads; for a routine, the
-// definition that the object's lookup reaches without this library. A
-// fixed number of entries, each written under a sequence count that a
-// reader checks (odd while being written); an entry of an earlier count of
-// unloads is taken again. With each, whether the loader keeps the
-// definition's object loaded while the object is (kept).
+// Where an object's reference to a name was found to lead: the loader binds
+// a name once. While no object is unloaded every object seen is the same;
+// once one is, the entry holds while the object and the definition's object
+// are still the same loads (an unload elsewhere, a library another thread
+// opens and closes, changes nothing), and then counts from the unloads so
+// far. For the error reporter (reporter), where the library's reference
+// leads; for a routine, the definition that the object's lookup reaches
+// without this library. A fixed number of entries, each written under a
+// sequence count that a reader checks (odd while being written); an entry
+// of an earlier count of unloads may be taken for another. With each,
+// whether the loader keeps the definition's object loaded while the object
+// is (kept).
+struct Seen {
+  std::atomic<const link_map*> map;
+  std::atomic<uintptr_t> base;
+  std::atomic<const char*> name;
+};
 struct KeptLookup {
   std::atomic<unsigned> sequence;
   std::atomic<unsigned long long> unloads;  // plus one; 0: empty
+  std::atomic<unsigned long long> adds;     // the loads so far, when found or last seen the same
   std::atomic<const link_map*> object;
   std::atomic<bool> reporter;
   std::atomic<uint64_t> name[4];
   std::atomic<void*> definition;
   std::atomic<bool> kept;
+  Seen seen[2];  // the object, the definition's object
 };
 // A lookup's entry is one of a few slots from where its key hashes to; a
 // lookup kept where all of them hold current ones takes the first.
@@ -60,9 +70,20 @@ bool holds(const KeptLookup& k, unsigned sequence, const link_map* object, const
   return same && k.sequence.load(std::memory_order_relaxed) == sequence;
 }
 
+void store(Seen& to, const SeenObject& from) {
+  to.map.store(from.map, std::memory_order_release);
+  to.base.store(from.base, std::memory_order_release);
+  to.name.store(from.name, std::memory_order_release);
+}
+
+SeenObject load(const Seen& from) {
+  return {from.map.load(std::memory_order_acquire), from.base.load(std::memory_order_acquire),
+          from.name.load(std::memory_order_acquire)};
+}
+
 }  // namespace
 
-void* keptLookup(const link_map* object, const char* name, bool reporter, unsigned long long unloads, bool& kept) {
+void* keptLookup(const link_map* object, const char* name, bool reporter, const LoadCounts& now, bool& kept) {
   PackedName packed;
   if (!pack(name, packed)) return nullptr;
   const unsigned first = firstSlot(object, packed, reporter);
@@ -70,43 +91,64 @@ void* keptLookup(const link_map* object, const char* name, bool reporter, unsign
     KeptLookup& k = slot(first, probe);
     const unsigned before = k.sequence.load(std::memory_order_acquire);
     // Each field read with acquire: the count is read again after them.
-    if ((before & 1) != 0 || k.unloads.load(std::memory_order_acquire) != unloads + 1) continue;
+    const unsigned long long unloads = k.unloads.load(std::memory_order_acquire);
+    if ((before & 1) != 0 || unloads == 0) continue;
     void* definition = k.definition.load(std::memory_order_acquire);
     const bool keptWith = k.kept.load(std::memory_order_acquire);
-    if (holds(k, before, object, packed, reporter)) {
-      kept = keptWith;
-      return definition;
+    const unsigned long long adds = k.adds.load(std::memory_order_acquire);
+    const SeenObject seen[2] = {load(k.seen[0]), load(k.seen[1])};
+    if (!holds(k, before, object, packed, reporter)) continue;
+    if (unloads != now.subs + 1) {
+      // Objects were unloaded since: kept where these two were not.
+      LoadCounts current{};
+      if (!stillLoadedSince(seen, 2, adds, current)) return nullptr;
+      unsigned expected = before;
+      if (k.sequence.compare_exchange_strong(expected, before + 1, std::memory_order_acquire)) {
+        k.unloads.store(current.subs + 1, std::memory_order_release);
+        k.adds.store(current.adds, std::memory_order_release);
+        k.sequence.store(before + 2, std::memory_order_release);
+      }
     }
+    kept = keptWith;
+    return definition;
   }
   return nullptr;
 }
 
 void keepLookup(const link_map* object, const char* name, bool reporter, void* definition, bool kept,
-                unsigned long long unloads) {
+                const LoadCounts& then) {
   PackedName packed;
   if (object == nullptr || !pack(name, packed)) return;
+  const link_map* definitionObject = ownerOf(definition);
+  if (definitionObject == nullptr) return;
+  // The counts now, where nothing was unloaded since the lookup began: the
+  // two objects were the same loads all along, and are held now (an object
+  // loaded again later counts from here).
+  LoadCounts now = loadCountsSoFar();
+  if (now.subs != then.subs) now = then;
   const unsigned first = firstSlot(object, packed, reporter);
   int taken = -1;
   for (int probe = 0; probe < probes && taken < 0; ++probe) {
     KeptLookup& k = slot(first, probe);
     const unsigned sequence = k.sequence.load(std::memory_order_acquire);
     if ((sequence & 1) != 0) continue;
-    if (k.unloads.load(std::memory_order_acquire) != unloads + 1)
-      taken = probe;
-    else if (holds(k, sequence, object, packed, reporter))
-      return;  // kept by another thread meanwhile
+    if (k.unloads.load(std::memory_order_acquire) != now.subs + 1 || holds(k, sequence, object, packed, reporter))
+      taken = probe;  // an entry of an earlier count, or this key's (found gone)
   }
   KeptLookup& k = slot(first, taken < 0 ? 0 : taken);
   unsigned sequence = k.sequence.load(std::memory_order_relaxed);
   if ((sequence & 1) != 0 || !k.sequence.compare_exchange_strong(sequence, sequence + 1, std::memory_order_acquire))
     return;
   // Each field written with release: after the odd count.
-  k.unloads.store(unloads + 1, std::memory_order_release);
+  k.unloads.store(now.subs + 1, std::memory_order_release);
+  k.adds.store(now.adds, std::memory_order_release);
   k.object.store(object, std::memory_order_release);
   k.reporter.store(reporter, std::memory_order_release);
   for (int i = 0; i < 4; ++i) k.name[i].store(packed[i], std::memory_order_release);
   k.definition.store(definition, std::memory_order_release);
   k.kept.store(kept, std::memory_order_release);
+  store(k.seen[0], seenObject(object));
+  store(k.seen[1], seenObject(definitionObject));
   k.sequence.store(sequence + 2, std::memory_order_release);
 }
 

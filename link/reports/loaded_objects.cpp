@@ -267,10 +267,42 @@ int nameObjectAt(dl_phdr_info* info, size_t, void* data) {
   return 1;
 }
 
-int readUnloads(dl_phdr_info* info, size_t size, void* data) {
-  if (size >= offsetof(dl_phdr_info, dlpi_subs) + sizeof info->dlpi_subs)
-    *static_cast<unsigned long long*>(data) = info->dlpi_subs;
+bool hasCounts(size_t size) { return size >= offsetof(dl_phdr_info, dlpi_subs) + sizeof(dl_phdr_info::dlpi_subs); }
+
+int readCounts(dl_phdr_info* info, size_t size, void* data) {
+  if (hasCounts(size)) *static_cast<LoadCounts*>(data) = {info->dlpi_adds, info->dlpi_subs};
   return 1;
+}
+
+// The objects sought and where they stand in the loader's list.
+struct Standing {
+  const SeenObject* objects;
+  int count;
+  int places[4];
+  int listed;
+  LoadCounts counts;
+  bool counted;
+};
+
+int readStanding(dl_phdr_info* info, size_t size, void* data) {
+  auto& s = *static_cast<Standing*>(data);
+  if (s.listed == 0) {
+    s.counted = hasCounts(size);
+    if (s.counted) s.counts = {info->dlpi_adds, info->dlpi_subs};
+  }
+  for (int i = 0; i < s.count; ++i) {
+    const SeenObject& o = s.objects[i];
+    if (s.places[i] >= 0 || info->dlpi_addr != o.base || info->dlpi_name != o.name) continue;
+    // The same link map too (from the loader's table of address ranges).
+    for (int h = 0; h < info->dlpi_phnum; ++h)
+      if (info->dlpi_phdr[h].p_type == PT_LOAD) {
+        if (ownerOf(reinterpret_cast<const void*>(info->dlpi_addr + info->dlpi_phdr[h].p_vaddr)) == o.map)
+          s.places[i] = s.listed;
+        break;
+      }
+  }
+  ++s.listed;
+  return 0;
 }
 
 }  // namespace
@@ -330,10 +362,27 @@ void* holdDefinition(const char* name, void* definition) {
   return hold;
 }
 
-unsigned long long unloadsSoFar() {
-  unsigned long long unloads = 0;
-  dl_iterate_phdr(readUnloads, &unloads);
-  return unloads;
+LoadCounts loadCountsSoFar() {
+  LoadCounts counts{0, 0};
+  dl_iterate_phdr(readCounts, &counts);
+  return counts;
+}
+
+bool stillLoadedSince(const SeenObject* objects, int count, unsigned long long addsThen, LoadCounts& now) {
+  Standing s{objects, count, {-1, -1, -1, -1}, 0, {0, 0}, false};
+  if (count > static_cast<int>(sizeof s.places / sizeof s.places[0])) return false;
+  dl_iterate_phdr(readStanding, &s);
+  if (!s.counted || s.counts.adds < addsThen) return false;
+  now = s.counts;
+  // What was loaded since stands at the list's end, after every object
+  // that was loaded then and still is.
+  const unsigned long long loadedSince = s.counts.adds - addsThen;
+  for (int i = 0; i < count; ++i) {
+    const int place = s.places[i];
+    if (place < 0 || static_cast<unsigned long long>(place) + loadedSince >= static_cast<unsigned long long>(s.listed))
+      return false;
+  }
+  return true;
 }
 
 void forEachNeeded(const link_map* object, HeldObjects& held, bool (*visit)(link_map* needed, void* context),

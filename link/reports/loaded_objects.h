@@ -89,10 +89,34 @@ void* holdObjectAt(const void* address);
 // its place). dlclose releases it.
 void* holdDefinition(const char* name, void* definition);
 
-// The number of objects the process has unloaded so far. While it stays the
-// same, every object seen loaded is still loaded: the same object, at the
-// same link map.
-unsigned long long unloadsSoFar();
+// The numbers of objects the process has loaded (adds) and unloaded (subs)
+// so far. While subs stays the same, every object seen loaded is still
+// loaded: the same object, at the same link map.
+struct LoadCounts {
+  unsigned long long adds;
+  unsigned long long subs;
+};
+LoadCounts loadCountsSoFar();
+
+// A loaded object as seen: its link map, load address and name (the
+// loader's own string), which tell it in the loader's list without reading
+// the link map again.
+struct SeenObject {
+  const link_map* map;
+  uintptr_t base;
+  const char* name;
+};
+inline SeenObject seenObject(const link_map* object) {
+  return object != nullptr ? SeenObject{object, object->l_addr, object->l_name} : SeenObject{nullptr, 0, nullptr};
+}
+
+// Whether objects seen when the process had loaded addsThen objects are the
+// same loads now, whatever was unloaded since: each is in the loader's list
+// ahead of every object it could have loaded since (the loader puts what it
+// loads at the end of its list; an object unloaded and loaded again, even at
+// the same link map and address, lands among those). now: the counts the
+// answer holds for.
+bool stillLoadedSince(const SeenObject* objects, int count, unsigned long long addsThen, LoadCounts& now);
 
 // Whether the object an address lies in was loaded at start-up: it stays
 // loaded, and needs no hold. Told from the load order, which opens nothing.
