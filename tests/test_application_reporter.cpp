@@ -762,24 +762,45 @@ std::string systemLibrary(const std::string& name) {
   return realpath(("/usr/lib/x86_64-linux-gnu/" + name).c_str(), resolved) != nullptr ? resolved : "";
 }
 
-Plugins pluginsWithOwnCopies(int width, int count, bool reference) {
+// The link library as the loader maps it, without the build's debugging
+// sections (a small part of the file): made once per test process.
+const std::string& mappedLinkLibrary() {
+  static const struct Made {
+    Made() {
+      char made[] = "/tmp/tolm_link_XXXXXX";
+      if (mkdtemp(made) == nullptr) return;
+      folder = made;
+      if (tolmtest::copyRenamed(LINK_LIB, folder + "/libtolm_lapack_link.so", {}))
+        path = folder + "/libtolm_lapack_link.so";
+    }
+    ~Made() {
+      if (!folder.empty()) std::system(("rm -rf " + folder).c_str());
+    }
+    std::string folder, path;
+  } made;
+  return made.path;
+}
+
+// Plug-in k is made of the module kinds[k - 1] ("modulenone": without a
+// reporter), or of the module with a reporter where kinds has none.
+Plugins pluginsWithOwnCopies(int width, int count, bool reference, const std::vector<std::string>& kinds = {}) {
   char folder[] = "/tmp/tolm_plugins_XXXXXX";
   if (mkdtemp(folder) == nullptr) return {};
   Plugins p{folder, {}};
   const std::string w = width == 64 ? "64" : "";
   const std::string lapack = "liblapack" + w + ".so.3", blas = "libblas" + w + ".so.3";
-  const std::string module = std::string(REPORT_MODULE_DIR) + "/libtolm_report_" + std::to_string(width) +
-                             "_module_" + (reference ? "system" : "link") + ".so";
-  const std::string soname = "libtolm_report_" + std::to_string(width) + "_module_" +
-                             (reference ? "system" : "link") + ".so";
   // What the copies are made from: the link library as the loader maps it.
   const std::string link = p.folder + "/libtolm_lapack_link.so";
   if (!reference) {
     copyLibrariesBesideTheLinkLibrary(p.folder);
-    if (!tolmtest::copyRenamed(LINK_LIB, link, {})) return {};
+    if (mappedLinkLibrary().empty() || !tolmtest::copyRenamed(mappedLinkLibrary(), link, {})) return {};
   }
   for (int k = 1; k <= count; ++k) {
     const std::string n = std::to_string(k), file = p.folder + "/plugin" + n + ".so";
+    const std::string kind = static_cast<size_t>(k) <= kinds.size() ? kinds[k - 1] : "module";
+    const std::string soname =
+        "libtolm_report_" + std::to_string(width) + "_" + kind + "_" + (reference ? "system" : "link") + ".so";
+    const std::string module = std::string(REPORT_MODULE_DIR) + "/" + soname;
     bool made;
     if (reference) {
       const std::string ownLapack = "liblpk" + n + ".so.3", ownBlas = "libbk" + n + ".so.3";
@@ -892,6 +913,43 @@ TEST(ApplicationReporterCopies, EachPluginsReporterGetsTheReportsOfItsOwnCalls) 
       {3, 0, "2,3,1", "info", 'j'},
       {12, 0, "12,1,7", "one-site", 'j'},
   });
+}
+
+// A plug-in opened with RTLD_LOCAL, then another with RTLD_GLOBAL (or with
+// RTLD_LOCAL and then promoted with RTLD_NOLOAD | RTLD_GLOBAL), each with a
+// copy of its own: the first one's calls, made first after the other joined
+// the global scope, or of a routine it had not called before, report to the
+// first one's reporter (without one, the reference message stops the
+// process), as each plug-in's own LAPACK was bound when it was loaded, not
+// to the reporter of the other, or none.
+TEST(ApplicationReporterCopies, APluginJoiningTheGlobalScopeLaterTakesNoReportsOfAnother) {
+  // Plug-in 1 without a reporter, 2 and 3 with one.
+  const std::vector<std::vector<std::string>> cases = {
+      {"late", "2", "3", "global"},
+      {"late", "2", "3", "promoted"},
+      {"late", "1", "3", "global"},
+      {"newcomer", "2", "3", "info"},
+  };
+  for (int width : {32, 64}) {
+    Plugins reference = pluginsWithOwnCopies(width, 3, true, {"modulenone"});
+    Plugins copies = pluginsWithOwnCopies(width, 3, false, {"modulenone"});
+    ASSERT_FALSE(reference.folder.empty() || copies.folder.empty());
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(width) + "-bit, " + c[0] + " " + c[1] + " " + c[2] + " " + c[3]);
+      auto arrangement = [&](const Plugins& p) {
+        return std::vector<std::string>{arrangementsProgram(width), c[0], p.files[std::stoul(c[1]) - 1],
+                                        p.files[std::stoul(c[2]) - 1], c[3]};
+      };
+      Environment env = {{"TOLM_ILP64", width == 64 ? "1" : "0"}, {"LD_LIBRARY_PATH", reference.folder}};
+      auto direct = execute(arrangement(reference), env);
+      env.back().second = copies.folder;
+      auto through = execute(arrangement(copies), env);
+      EXPECT_EQ(through.output, direct.output);
+      EXPECT_EQ(through.status, direct.status);
+    }
+    removeFolder(reference.folder);
+    removeFolder(copies.folder);
+  }
 }
 
 // Copies closed before another one's plug-in reports: no copy keeps a place

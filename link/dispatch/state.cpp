@@ -275,10 +275,11 @@ void* lookupCpuSymbol(SymbolSlot& slot, const char* routine) {
 
 // Looked up from here, the default scope is this library's own: the global
 // scope, then (for a library opened privately) the library and its needed
-// libraries.
+// libraries. Another object's definition counts only as the loader would
+// have bound this library's reference at its load (see routineBoundAtLoad).
 void* lookupRoutine(const char* routine, void* own) {
   void* found = lookupFromHere(RTLD_DEFAULT, routine);
-  return found != nullptr ? found : own;
+  return found == nullptr ? own : found == own ? found : routineBoundAtLoad(routine, found, own);
 }
 
 void logLine(const char* format, ...) {

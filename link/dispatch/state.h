@@ -75,9 +75,10 @@ inline int loadCpuLibrary() {
 }
 
 // Where a routine's lower-case name leads in the process, as this library's
-// own references to it would be bound: a definition that takes precedence
-// over this library's, or the library's own body (own, also when nothing is
-// found).
+// own references to it would have been bound at its load: a definition that
+// takes precedence over this library's, or the library's own body (own, also
+// when nothing is found, and where what came first has joined the global
+// scope since).
 TOLM_HIDDEN TOLM_COLD void* lookupRoutine(const char* routine, void* own);
 
 // Whether an address lies in this library.

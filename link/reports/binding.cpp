@@ -77,6 +77,18 @@ void* globalEntry(GlobalFirst& global) {
   return global.entry;
 }
 
+void* routineBoundAtLoad(const char* routine, void* found, void* own) {
+  // Not the global scope's first: found in this library's own scope.
+  if (globalLookup(routine).entry != found) return found;
+  HeldObjects held;
+  LoadOrder order;
+  const int at = order.indexOf(ownMap());
+  if (at < 0) return found;  // the order cannot be read
+  return order.globalBy(order.indexOf(ownerOf(found)), order.globalBefore(order.openerOf(at)), held, isInGlobalScope)
+             ? found
+             : own;
+}
+
 // ---------------------------------------------------- this library's own
 namespace {
 

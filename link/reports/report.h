@@ -61,6 +61,17 @@ struct ApplicationEntry {
 TOLM_HIDDEN TOLM_COLD ApplicationEntry applicationDefinition(const void* handOnFunction, const void* returnAddress,
                                                              const char* routine, size_t routineLength);
 
+// Where this library's own reference to a routine's lower-case name leads,
+// as the loader would have bound it when it loaded the library, given the
+// other object's definition (found) that a lookup from the library's code
+// finds now: found, where it lies in the library's own scope (it is not the
+// global scope's first) or its object was in the global scope then (see
+// LoadOrder::globalBy); otherwise the library's own (own): a definition that
+// joined the global scope later (another copy of this library in a module
+// opened with RTLD_GLOBAL after the plug-in that loaded this one) is not the
+// one the loader bound.
+TOLM_HIDDEN TOLM_COLD void* routineBoundAtLoad(const char* routine, void* found, void* own);
+
 // Hands the CPU library this library's reporter (holding 1), or takes it
 // back (0), where the CPU library takes one: its routines' reports reach this
 // library also when it is not in the process's global scope; with 2, asks for

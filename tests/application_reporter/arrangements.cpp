@@ -7,9 +7,11 @@
 //     opens P with RTLD_LOCAL and makes illegal dgemv_ calls itself, through
 //     the pointer P hands out, through P's wrapper that jumps to dgemv_, or
 //     through dlsym(P, "dgemv_");
-//   arrangements newcomer P N
+//   arrangements newcomer P N [SCENARIO]
 //     opens P with RTLD_LOCAL and has it report, opens N with RTLD_GLOBAL
-//     and has P report, closes N and has P report;
+//     and has P report, closes N and has P report (its reports after the
+//     first made by SCENARIO where given), then prints how many reports P's
+//     reporter was given;
 //   arrangements opened LIBRARY
 //     opens LIBRARY with RTLD_LOCAL and calls its dgemv_ illegally;
 //   arrangements closing A B Z [unload]
@@ -118,7 +120,8 @@ int handout(char** argv) {
   return 0;
 }
 
-int newcomer(char** argv) {
+int newcomer(int argc, char** argv) {
+  const char* later = argc > 4 ? argv[4] : "few";
   void* plugin = open(argv[2], RTLD_LOCAL);
   if (plugin == nullptr) return 2;
   auto run = entry<Scenario>(plugin, "runScenario");
@@ -127,10 +130,11 @@ int newcomer(char** argv) {
   void* newcomer = open(argv[3], RTLD_GLOBAL);
   if (newcomer == nullptr) return 2;
   std::puts("with the newcomer:");
-  status |= run("few", 'r');
+  status |= run(later, 'r');
   std::printf("closed: %d\n", dlclose(newcomer));
   std::puts("after the newcomer:");
-  status |= run("few", 'r');
+  status |= run(later, 'r');
+  std::printf("plug-in: %d reports\n", entry<int (*)()>(plugin, "reporterReports")());
   return status;
 }
 
@@ -440,7 +444,7 @@ int main(int argc, char** argv) {
   const char* what = argc > 1 ? argv[1] : "";
   if (argc == 6 && std::strcmp(what, "shared") == 0) return shared(argv);
   if (argc == 4 && std::strcmp(what, "handout") == 0) return handout(argv);
-  if (argc == 4 && std::strcmp(what, "newcomer") == 0) return newcomer(argv);
+  if ((argc == 4 || argc == 5) && std::strcmp(what, "newcomer") == 0) return newcomer(argc, argv);
   if (argc == 3 && std::strcmp(what, "opened") == 0) return opened(argv);
   if ((argc == 5 || argc == 6) && std::strcmp(what, "closing") == 0) return closing(argc, argv);
   if (argc == 4 && std::strcmp(what, "reopened") == 0) return reopened(argv);
