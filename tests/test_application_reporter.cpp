@@ -394,6 +394,22 @@ TEST(ApplicationReporterArrangements, ModulesSharingOneLapackReportToTheOneThatL
   });
 }
 
+// The same, the second one opened with RTLD_GLOBAL, or promoted to the
+// global scope after a call that computes: the LAPACK the first one loaded
+// joins the global scope with it, but the loader bound its reference when
+// it loaded it, and the first one's reporter still gets the reports.
+TEST(ApplicationReporterArrangements, ModulesSharingOneLapackReportToTheOneThatLoadedItAfterItJoinedTheGlobalScope) {
+  expectArrangementAsDirect({"one-site global", "info global", "one-site promoted", "info promoted"},
+                            [](int width, Way way, const std::string& variant) {
+                              const size_t space = variant.find(' ');
+                              return std::vector<std::string>{
+                                  arrangementsProgram(width),       "shared",
+                                  moduleFile(width, "module", way), moduleFile(width, "modulenone", way),
+                                  variant.substr(0, space),         "r",
+                                  variant.substr(space + 1)};
+                            });
+}
+
 // A plug-in with a reporter that reaches LAPACK only through a solver
 // library it links: the solver's calls (and the solver's own reports) reach
 // the plug-in's reporter.

@@ -48,12 +48,46 @@ constinit std::atomic<void*> keptFollowing{nullptr};
 // be kept, were all there when this was found).
 constinit std::atomic<bool> noneKeptFollows{false};
 
+// This library's comes first in the global scope, but it joined the scope
+// only after its load: so it stays (see noneKeptFollows), and nothing there
+// counts for its reports.
+constinit std::atomic<bool> firstJoinedLater{false};
+
+// Whether this library has been in the global scope since its load: 1 it
+// was loaded at start-up or by the dlopen of an object in the global scope
+// (see LoadOrder::globalBy), 0 it joined later (a copy that a plug-in
+// loaded privately, needed by a module opened with RTLD_GLOBAL afterwards,
+// or promoted), -1 not asked yet. What the load order tells of the past
+// stays true: asked once.
+constinit std::atomic<int> globalSinceLoad{-1};
+
+bool inGlobalScopeSinceLoad() {
+  int since = globalSinceLoad.load(std::memory_order_relaxed);
+  if (since >= 0) return since == 1;
+  HeldObjects held;
+  LoadOrder order;
+  const int at = order.indexOf(ownMap());
+  if (at < 0) return true;  // the order cannot be read: as in the global scope
+  since = order.globalBy(at, at + 1, held, isInGlobalScope) ? 1 : 0;
+  globalSinceLoad.store(since, std::memory_order_relaxed);
+  return since == 1;
+}
+
 }  // namespace
 
 GlobalFirst globalDefinition() {
   if (void* following = keptFollowing.load(std::memory_order_acquire)) return {following, true, true, true};
   if (noneKeptFollows.load(std::memory_order_acquire)) return {nullptr, true, false, false};
+  if (firstJoinedLater.load(std::memory_order_acquire)) return {nullptr, false, false, true};
   const GlobalLookup global = globalLookup(reporterName);
+  if (global.ownFirst && !inGlobalScopeSinceLoad()) {
+    // This library joined the global scope after it was loaded: it stands
+    // in for the library of the plug-in that loaded it, whose reference the
+    // loader bound then, and what follows it there joined no earlier.
+    ownInGlobalScope.store(0, std::memory_order_relaxed);
+    firstJoinedLater.store(true, std::memory_order_release);
+    return {nullptr, false, false, true};
+  }
   if (global.ownFirst) ownInGlobalScope.store(1, std::memory_order_relaxed);
   if (global.empty) ownInGlobalScope.store(0, std::memory_order_relaxed);
   const bool acceptableEntry = acceptableNow(global.entry);

@@ -15,8 +15,9 @@
 
 namespace tolm {
 
-// Whether this library is in the process's global scope: 1 it is, 0 it is
-// not, -1 not known yet (another definition comes first).
+// Whether this library is in the process's global scope: 1 it is, and has
+// been since its load; 0 it is not, or joined it only later; -1 not known
+// yet (another definition comes first).
 TOLM_HIDDEN extern std::atomic<int> ownInGlobalScope;
 
 // The first definition of the global scope other than this library's, its
@@ -28,7 +29,12 @@ TOLM_HIDDEN extern std::atomic<int> ownInGlobalScope;
 // a report takes no lock of the loader: the process appends what it loads to
 // the global scope, nothing can come in between. Where this library's comes
 // first and none that follows can be kept, that is kept too, and the one that
-// follows is looked up only where a report needs it (globalEntry).
+// follows is looked up only where a report needs it (globalEntry). Where
+// this library's comes first but joined the global scope only after its load
+// (a copy a plug-in loaded privately, brought in by a module opened with
+// RTLD_GLOBAL later, or promoted), none, known, and ownFirst false: the
+// library still stands in for that plug-in's, and what follows it there
+// joined no earlier.
 struct GlobalFirst {
   void* entry;
   bool ownFirst;

@@ -18,6 +18,11 @@
 //   asked by boundAtLoad (binding.cpp); otherwise the own scope of the
 //   object whose dlopen loaded the library: LoadOrder::openerOf and
 //   searchScope (loaded_objects);
+// - a copy that joined the global scope only after its load still stands
+//   in for itself: inGlobalScopeSinceLoad, asked by globalDefinition
+//   (binding.cpp); and a routine's other names go where the copy's own
+//   reference would have been bound at its load: routineBoundAtLoad
+//   (binding.cpp);
 // - never this library, another copy or the CPU side: acceptable and
 //   acceptableNow (cpu_side.cpp), copies told by their note
 //   (isLinkLibraryCopy, loaded_objects.cpp);

@@ -1,8 +1,11 @@
 // A program without an error reporter of its own that arranges plug-ins as
 // interpreters and applications do, and has illegal calls made:
 //
-//   arrangements shared A B SCENARIO MODE
+//   arrangements shared A B SCENARIO MODE [global|promoted]
 //     opens A and then B with RTLD_LOCAL and runs SCENARIO with MODE in B;
+//     with global, opens B with RTLD_GLOBAL instead; with promoted, has B
+//     make a call that computes and then opens it again with RTLD_NOLOAD |
+//     RTLD_GLOBAL before the scenario;
 //   arrangements handout P pointer|wrapper|dlsym
 //     opens P with RTLD_LOCAL and makes illegal dgemv_ calls itself, through
 //     the pointer P hands out, through P's wrapper that jumps to dgemv_, or
@@ -95,11 +98,16 @@ void illegalDgemv(Dgemv dgemv, int position) {
   dgemv(position == 1 ? "X" : "N", &m, &n, &alpha, &a, &lda, &x, &one, &beta, &y, &one, 1);
 }
 
-int shared(char** argv) {
+int shared(int argc, char** argv) {
+  const char* way = argc > 6 ? argv[6] : "local";
   void* first = open(argv[2], RTLD_LOCAL);
-  void* second = open(argv[3], RTLD_LOCAL);
+  void* second = open(argv[3], std::strcmp(way, "global") == 0 ? RTLD_GLOBAL : RTLD_LOCAL);
   if (first == nullptr || second == nullptr) return 2;
-  const int status = entry<Scenario>(second, "runScenario")(argv[4], argv[5][0]);
+  auto run = entry<Scenario>(second, "runScenario");
+  if (std::strcmp(way, "promoted") == 0 &&
+      (run("valid", 'r') != 0 || open(argv[3], RTLD_NOLOAD | RTLD_GLOBAL) == nullptr))
+    return 2;
+  const int status = run(argv[4], argv[5][0]);
   std::printf("first plug-in: %d reports\n", entry<int (*)()>(first, "reporterReports")());
   return status;
 }
@@ -442,7 +450,7 @@ int unloading(int argc, char** argv) {
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   const char* what = argc > 1 ? argv[1] : "";
-  if (argc == 6 && std::strcmp(what, "shared") == 0) return shared(argv);
+  if ((argc == 6 || argc == 7) && std::strcmp(what, "shared") == 0) return shared(argc, argv);
   if (argc == 4 && std::strcmp(what, "handout") == 0) return handout(argv);
   if ((argc == 4 || argc == 5) && std::strcmp(what, "newcomer") == 0) return newcomer(argc, argv);
   if (argc == 3 && std::strcmp(what, "opened") == 0) return opened(argv);
