@@ -602,10 +602,12 @@ TEST(ApplicationReporterArrangements, APluginOpenedAgainOrInTheClosedOnesPlaceGe
 // or opened and then promoted with RTLD_NOLOAD | RTLD_GLOBAL): the loader
 // bound the LAPACK's reference when it loaded it, the plug-in keeps its
 // reporter. One opened with RTLD_GLOBAL before the plug-in takes its
-// reports, also one with a SysV hash table alone (tracer_sysv).
+// reports, also one with a SysV hash table alone (tracer_sysv), and so does
+// one opened with RTLD_LOCAL and promoted before it.
 TEST(ApplicationReporterArrangements, AReporterJoiningTheGlobalScopeBeforeTheFirstReportTakesNone) {
-  expectArrangementAsDirect({"tracer global", "tracer promoted", "tracer before", "lapack global", "lapack promoted",
-                             "lapack before", "tracer_sysv before"},
+  expectArrangementAsDirect({"tracer global", "tracer promoted", "tracer before", "tracer promoted-before",
+                             "lapack global", "lapack promoted", "lapack before", "lapack promoted-before",
+                             "tracer_sysv before"},
                             [](int width, Way way, const std::string& variant) {
                               const std::string newcomer = variant.substr(0, variant.find(' '));
                               return std::vector<std::string>{

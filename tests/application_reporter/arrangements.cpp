@@ -29,10 +29,11 @@
 //     opens A with RTLD_LOCAL (with global: RTLD_GLOBAL) and has it report,
 //     closes it, opens B (A again where B is A) the same way and has it
 //     report;
-//   arrangements late A N global|promoted|before
+//   arrangements late A N global|promoted|before|promoted-before
 //     opens A with RTLD_LOCAL, then N with RTLD_GLOBAL (or with RTLD_LOCAL,
 //     then again with RTLD_NOLOAD | RTLD_GLOBAL; or N with RTLD_GLOBAL
-//     before A), and has A report;
+//     before A; or N with RTLD_LOCAL and then again with RTLD_NOLOAD |
+//     RTLD_GLOBAL before A), and has A report;
 //   arrangements deep P
 //     opens P with RTLD_LOCAL | RTLD_DEEPBIND and has it report;
 //   arrangements racing A B
@@ -217,12 +218,14 @@ int reload(int argc, char** argv) {
 }
 
 int late(char** argv) {
-  const bool before = std::strcmp(argv[4], "before") == 0, promoted = std::strcmp(argv[4], "promoted") == 0;
-  if (before && open(argv[3], RTLD_GLOBAL) == nullptr) return 2;
-  void* plugin = open(argv[2], RTLD_LOCAL);
-  if (plugin == nullptr) return 2;
-  if (!before && open(argv[3], promoted ? RTLD_LOCAL : RTLD_GLOBAL) == nullptr) return 2;
+  const bool promotedBefore = std::strcmp(argv[4], "promoted-before") == 0;
+  const bool before = promotedBefore || std::strcmp(argv[4], "before") == 0;
+  const bool promoted = promotedBefore || std::strcmp(argv[4], "promoted") == 0;
+  void* plugin = nullptr;
+  if (!before && (plugin = open(argv[2], RTLD_LOCAL)) == nullptr) return 2;
+  if (open(argv[3], promoted ? RTLD_LOCAL : RTLD_GLOBAL) == nullptr) return 2;
   if (promoted && open(argv[3], RTLD_NOLOAD | RTLD_GLOBAL) == nullptr) return 2;
+  if (before && (plugin = open(argv[2], RTLD_LOCAL)) == nullptr) return 2;
   return run(plugin, "few");
 }
 
