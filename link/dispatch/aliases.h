@@ -1,9 +1,10 @@
 // The three other names of a routine (dgetrf_, DGETRF, DGETRF_): one entry
 // that jumps through a pointer of the routine's own to the lower-case name
-// as the process's dynamic symbol table resolves it. A definition of the
-// lower-case name that takes precedence over this library's (a preloaded
-// wrapper, say) thus serves all four names, while the lower-case body itself
-// always does the routine's work, whoever reaches it.
+// as the loader would have bound this library's own reference to it at its
+// load (lookupRoutine). A definition of the lower-case name that takes
+// precedence over this library's (a preloaded wrapper, say) thus serves all
+// four names, one that joined the global scope later none, while the
+// lower-case body itself always does the routine's work, whoever reaches it.
 #pragma once
 
 #include <atomic>
