@@ -395,11 +395,12 @@ TEST(ApplicationReporterArrangements, ModulesSharingOneLapackReportToTheOneThatL
 }
 
 // The same, the second one opened with RTLD_GLOBAL, or promoted to the
-// global scope after a call that computes: the LAPACK the first one loaded
-// joins the global scope with it, but the loader bound its reference when
-// it loaded it, and the first one's reporter still gets the reports.
+// global scope after a call that computes or after its first reports: the
+// LAPACK the first one loaded joins the global scope with it, but the loader
+// bound its reference when it loaded it, and the first one's reporter still
+// gets the reports.
 TEST(ApplicationReporterArrangements, ModulesSharingOneLapackReportToTheOneThatLoadedItAfterItJoinedTheGlobalScope) {
-  expectArrangementAsDirect({"one-site global", "info global", "one-site promoted", "info promoted"},
+  expectArrangementAsDirect({"one-site global", "info global", "one-site promoted", "info promoted", "info reported"},
                             [](int width, Way way, const std::string& variant) {
                               const size_t space = variant.find(' ');
                               return std::vector<std::string>{

@@ -1,11 +1,12 @@
 // A program without an error reporter of its own that arranges plug-ins as
 // interpreters and applications do, and has illegal calls made:
 //
-//   arrangements shared A B SCENARIO MODE [global|promoted]
+//   arrangements shared A B SCENARIO MODE [global|promoted|reported]
 //     opens A and then B with RTLD_LOCAL and runs SCENARIO with MODE in B;
 //     with global, opens B with RTLD_GLOBAL instead; with promoted, has B
 //     make a call that computes and then opens it again with RTLD_NOLOAD |
-//     RTLD_GLOBAL before the scenario;
+//     RTLD_GLOBAL before the scenario; with reported, the same after a first
+//     run of the scenario;
 //   arrangements handout P pointer|wrapper|dlsym
 //     opens P with RTLD_LOCAL and makes illegal dgemv_ calls itself, through
 //     the pointer P hands out, through P's wrapper that jumps to dgemv_, or
@@ -105,8 +106,10 @@ int shared(int argc, char** argv) {
   void* second = open(argv[3], std::strcmp(way, "global") == 0 ? RTLD_GLOBAL : RTLD_LOCAL);
   if (first == nullptr || second == nullptr) return 2;
   auto run = entry<Scenario>(second, "runScenario");
-  if (std::strcmp(way, "promoted") == 0 &&
-      (run("valid", 'r') != 0 || open(argv[3], RTLD_NOLOAD | RTLD_GLOBAL) == nullptr))
+  const bool reported = std::strcmp(way, "reported") == 0;
+  if ((reported || std::strcmp(way, "promoted") == 0) &&
+      (run(reported ? argv[4] : "valid", reported ? argv[5][0] : 'r') != 0 ||
+       open(argv[3], RTLD_NOLOAD | RTLD_GLOBAL) == nullptr))
     return 2;
   const int status = run(argv[4], argv[5][0]);
   std::printf("first plug-in: %d reports\n", entry<int (*)()>(first, "reporterReports")());
