@@ -563,6 +563,13 @@ struct LoadOrderRecorder {
 
 LoadOrder::LoadOrder() {
   keep("");
+  // The recorder tells each object's link map with objectAt, whose first use
+  // in the process looks the loader's table lookup up with dlsym, which takes
+  // the loader's lock. Inside dl_iterate_phdr, which holds the lock of the
+  // objects' list, that would wait for ever for a dlopen of another thread
+  // that holds the loader's lock and waits for the list's: looked up before.
+  LoadedObject self;
+  objectAt(reinterpret_cast<const void*>(&LoadOrderRecorder::record), self);
   dl_iterate_phdr(LoadOrderRecorder::record, this);
   needed_ = static_cast<int*>(std::malloc(sizeof(int) * (static_cast<size_t>(neededCount_) + 1)));
   if (needed_ == nullptr) {
