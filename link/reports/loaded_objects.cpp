@@ -143,6 +143,11 @@ void* lookupFromHere(void* handle, const char* name) {
   return found;
 }
 
+void readyObjectAt() {
+  LoadedObject self;
+  objectAt(reinterpret_cast<const void*>(&readyObjectAt), self);
+}
+
 bool objectAt(const void* address, LoadedObject& object) {
   auto find = TOLM_REPORT_FUNCTION(decltype(&_dl_find_object), "_dl_find_object");
   if (find != nullptr) {
@@ -371,6 +376,7 @@ LoadCounts loadCountsSoFar() {
 bool stillLoadedSince(const SeenObject* objects, int count, unsigned long long addsThen, LoadCounts& now) {
   Standing s{objects, count, {-1, -1, -1, -1}, 0, {0, 0}, false};
   if (count > static_cast<int>(sizeof s.places / sizeof s.places[0])) return false;
+  readyObjectAt();
   dl_iterate_phdr(readStanding, &s);
   if (!s.counted || s.counts.adds < addsThen) return false;
   now = s.counts;
@@ -563,13 +569,7 @@ struct LoadOrderRecorder {
 
 LoadOrder::LoadOrder() {
   keep("");
-  // The recorder tells each object's link map with objectAt, whose first use
-  // in the process looks the loader's table lookup up with dlsym, which takes
-  // the loader's lock. Inside dl_iterate_phdr, which holds the lock of the
-  // objects' list, that would wait for ever for a dlopen of another thread
-  // that holds the loader's lock and waits for the list's: looked up before.
-  LoadedObject self;
-  objectAt(reinterpret_cast<const void*>(&LoadOrderRecorder::record), self);
+  readyObjectAt();
   dl_iterate_phdr(LoadOrderRecorder::record, this);
   needed_ = static_cast<int*>(std::malloc(sizeof(int) * (static_cast<size_t>(neededCount_) + 1)));
   if (needed_ == nullptr) {

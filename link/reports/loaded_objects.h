@@ -29,6 +29,13 @@ struct LoadedObject {
 // which makes one).
 bool objectAt(const void* address, LoadedObject& object);
 
+// Makes objectAt's first use, whose lookup of the loader's table takes the
+// loader's lock: objectAt is then safe inside dl_iterate_phdr, which holds
+// the lock of the objects' list (there, the lookup would wait for ever for a
+// dlopen of another thread, which holds the loader's lock and waits for the
+// list's). Called before each dl_iterate_phdr whose callback asks objectAt.
+void readyObjectAt();
+
 // The link map of the loaded object an address lies in, or null.
 inline link_map* ownerOf(const void* address) {
   LoadedObject object;
