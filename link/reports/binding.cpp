@@ -48,11 +48,6 @@ constinit std::atomic<void*> keptFollowing{nullptr};
 // be kept, were all there when this was found).
 constinit std::atomic<bool> noneKeptFollows{false};
 
-// This library's comes first in the global scope, but it joined the scope
-// only after its load: so it stays (see noneKeptFollows), and nothing there
-// counts for its reports.
-constinit std::atomic<bool> firstJoinedLater{false};
-
 // Whether this library has been in the global scope since its load: 1 it
 // was loaded at start-up or by the dlopen of an object in the global scope
 // (see LoadOrder::globalBy), 0 it joined later (a copy that a plug-in
@@ -78,16 +73,14 @@ bool inGlobalScopeSinceLoad() {
 GlobalFirst globalDefinition() {
   if (void* following = keptFollowing.load(std::memory_order_acquire)) return {following, true, true, true};
   if (noneKeptFollows.load(std::memory_order_acquire)) return {nullptr, true, false, false};
-  if (firstJoinedLater.load(std::memory_order_acquire)) return {nullptr, false, false, true};
+  // A copy not in the global scope since its load: this library's comes
+  // first there for none of its reports (once it does, it joined later: it
+  // stands in for the library of the plug-in that loaded it, whose
+  // reference the loader bound then, and what follows it there joined no
+  // earlier). What does is looked up only where a report needs it
+  // (globalEntry).
+  if (!inGlobalScopeSinceLoad()) return {nullptr, false, false, false};
   const GlobalLookup global = globalLookup(reporterName);
-  if (global.ownFirst && !inGlobalScopeSinceLoad()) {
-    // This library joined the global scope after it was loaded: it stands
-    // in for the library of the plug-in that loaded it, whose reference the
-    // loader bound then, and what follows it there joined no earlier.
-    ownInGlobalScope.store(0, std::memory_order_relaxed);
-    firstJoinedLater.store(true, std::memory_order_release);
-    return {nullptr, false, false, true};
-  }
   if (global.ownFirst) ownInGlobalScope.store(1, std::memory_order_relaxed);
   if (global.empty) ownInGlobalScope.store(0, std::memory_order_relaxed);
   const bool acceptableEntry = acceptableNow(global.entry);
@@ -105,7 +98,11 @@ GlobalFirst globalDefinition() {
 void* globalEntry(GlobalFirst& global) {
   if (!global.known) {
     const GlobalLookup found = globalLookup(reporterName);
-    global.entry = acceptableNow(found.entry) ? found.entry : nullptr;
+    // Where this library's comes first but joined the global scope later,
+    // nothing there counts (see globalDefinition).
+    global.entry = found.ownFirst && !inGlobalScopeSinceLoad() ? nullptr
+                   : acceptableNow(found.entry)                ? found.entry
+                                                               : nullptr;
     global.known = true;
   }
   return global.entry;

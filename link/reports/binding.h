@@ -29,10 +29,11 @@ TOLM_HIDDEN extern std::atomic<int> ownInGlobalScope;
 // a report takes no lock of the loader: the process appends what it loads to
 // the global scope, nothing can come in between. Where this library's comes
 // first and none that follows can be kept, that is kept too, and the one that
-// follows is looked up only where a report needs it (globalEntry). Where
-// this library's comes first but joined the global scope only after its load
-// (a copy a plug-in loaded privately, brought in by a module opened with
-// RTLD_GLOBAL later, or promoted), none, known, and ownFirst false: the
+// follows is looked up only where a report needs it (globalEntry). For a
+// copy not in the global scope since its load (a plug-in loaded it
+// privately), ownFirst false and the entry looked up where a report needs
+// it; none where this library's comes first (it joined the scope later: a
+// module opened with RTLD_GLOBAL brought it in, or it was promoted), as the
 // library still stands in for that plug-in's, and what follows it there
 // joined no earlier.
 struct GlobalFirst {
