@@ -339,8 +339,7 @@ bool loaderKnown(const LoadOrder& order, const link_map* library, const link_map
 // keeps the library loaded while the module is (the module needs it, or it
 // was loaded at start-up).
 const link_map* libraryReachedFrom(link_map* module, const char* routine, HeldObjects& held, bool& keptByModule) {
-  const LoadCounts counts = loadCountsSoFar();
-  if (void* kept = keptLookup(module, routine, false, counts, keptByModule)) return ownerOf(kept);
+  if (void* kept = keptLookup(module, routine, false, loadCountsSoFar(), keptByModule)) return ownerOf(kept);
   const GlobalLookup global = globalLookup(routine);
   void* first =
       global.entry != nullptr && !isOwnCode(global.entry) && reachable(ownerOf(global.entry)) ? global.entry : nullptr;
@@ -360,7 +359,7 @@ const link_map* libraryReachedFrom(link_map* module, const char* routine, HeldOb
     library = module;
   }
   keptByModule = bound.atStartup || found == reinterpret_cast<void*>(&ownMap) || needs(module, library, held);
-  keepLookup(module, routine, false, found, keptByModule, counts);
+  keepLookup(module, routine, false, found, keptByModule);
   return library;
 }
 
@@ -522,8 +521,7 @@ bool keepLoadedWith(link_map* library, link_map* opener, void* definition, HeldO
 }  // namespace
 
 void* reporterOf(const link_map* library, GlobalFirst& global, HeldObjects& held, bool& keptWith) {
-  const LoadCounts counts = loadCountsSoFar();
-  if (void* kept = keptLookup(library, reporterName, true, counts, keptWith)) return kept;
+  if (void* kept = keptLookup(library, reporterName, true, loadCountsSoFar(), keptWith)) return kept;
   LoadOrder order;
   Bound bound;
   void* found = boundAtLoad(
@@ -535,7 +533,7 @@ void* reporterOf(const link_map* library, GlobalFirst& global, HeldObjects& held
       bound);
   if (found == nullptr) return nullptr;
   keptWith = bound.atStartup || (bound.object != nullptr && keepLoadedWith(bound.object, bound.opener, found, held));
-  keepLookup(library, reporterName, true, found, keptWith, counts);
+  keepLookup(library, reporterName, true, found, keptWith);
   return found;
 }
 

@@ -10,11 +10,11 @@ namespace tolm {
 namespace {
 
 // Where an object's reference to a name was found to lead: the loader binds
-// a name once. While no object is unloaded every object seen is the same;
-// once one is, the entry holds while the object and the definition's object
-// are still the same loads (an unload elsewhere, a library another thread
-// opens and closes, changes nothing), and then counts from the unloads so
-// far. For the error reporter (reporter), where the library's reference
+// a name once. While no object is loaded or unloaded every object seen is
+// the same; once one is, the entry holds while the object and the
+// definition's object are still the same loads (see sameLoads: what another
+// thread opens and closes elsewhere changes nothing), and then counts from
+// the loads and unloads so far. For the error reporter (reporter), where the library's reference
 // leads; for a routine, the definition that the object's lookup reaches
 // without this library. A fixed number of entries, each written under a
 // sequence count that a reader checks (odd while being written); an entry
@@ -25,6 +25,7 @@ struct Seen {
   std::atomic<const link_map*> map;
   std::atomic<uintptr_t> base;
   std::atomic<const char*> name;
+  std::atomic<uint64_t> nameHash;
 };
 struct KeptLookup {
   std::atomic<unsigned> sequence;
@@ -74,11 +75,26 @@ void store(Seen& to, const SeenObject& from) {
   to.map.store(from.map, std::memory_order_release);
   to.base.store(from.base, std::memory_order_release);
   to.name.store(from.name, std::memory_order_release);
+  to.nameHash.store(from.nameHash, std::memory_order_release);
 }
 
 SeenObject load(const Seen& from) {
   return {from.map.load(std::memory_order_acquire), from.base.load(std::memory_order_acquire),
-          from.name.load(std::memory_order_acquire)};
+          from.name.load(std::memory_order_acquire), from.nameHash.load(std::memory_order_acquire)};
+}
+
+// Which of an entry's two objects (the object, the definition's object)
+// must be the same loads for it to hold, once objects were unloaded. Where
+// a library's reference leads: the library; and the reporter's object
+// unless the loader keeps it loaded with the library (then it was not
+// unloaded while the library was not). Where a routine leads: the
+// definition's object; of the module whose lookup it was, only that it is
+// still loaded as seen (its file at its address: a module closed and opened
+// again in its place reaches the same definitions, unless something that
+// defines them joined the global scope in between).
+const bool* sameLoads(bool reporter, bool kept) {
+  static constexpr bool library[2] = {true, true}, keptWith[2] = {true, false}, routine[2] = {false, true};
+  return !reporter ? routine : kept ? keptWith : library;
 }
 
 }  // namespace
@@ -98,10 +114,11 @@ void* keptLookup(const link_map* object, const char* name, bool reporter, const 
     const unsigned long long adds = k.adds.load(std::memory_order_acquire);
     const SeenObject seen[2] = {load(k.seen[0]), load(k.seen[1])};
     if (!holds(k, before, object, packed, reporter)) continue;
-    if (unloads != now.subs + 1) {
-      // Objects were unloaded since: kept where these two were not.
+    if (unloads != now.subs + 1 || adds != now.adds) {
+      // Objects were loaded or unloaded since: kept where these two are
+      // still the loads they were.
       LoadCounts current{};
-      if (!stillLoadedSince(seen, 2, adds, current)) return nullptr;
+      if (!stillLoadedSince(seen, sameLoads(reporter, keptWith), 2, adds, current)) return nullptr;
       unsigned expected = before;
       if (k.sequence.compare_exchange_strong(expected, before + 1, std::memory_order_acquire)) {
         k.unloads.store(current.subs + 1, std::memory_order_release);
@@ -115,17 +132,15 @@ void* keptLookup(const link_map* object, const char* name, bool reporter, const 
   return nullptr;
 }
 
-void keepLookup(const link_map* object, const char* name, bool reporter, void* definition, bool kept,
-                const LoadCounts& then) {
+void keepLookup(const link_map* object, const char* name, bool reporter, void* definition, bool kept) {
   PackedName packed;
   if (object == nullptr || !pack(name, packed)) return;
   const link_map* definitionObject = ownerOf(definition);
   if (definitionObject == nullptr) return;
-  // The counts now, where nothing was unloaded since the lookup began: the
-  // two objects were the same loads all along, and are held now (an object
-  // loaded again later counts from here).
-  LoadCounts now = loadCountsSoFar();
-  if (now.subs != then.subs) now = then;
+  // The counts now: the lookup holds the two objects (the object's code, on
+  // the stack, or a hold), which are the loads it found; one loaded again
+  // later counts from here.
+  const LoadCounts now = loadCountsSoFar();
   const unsigned first = firstSlot(object, packed, reporter);
   int taken = -1;
   for (int probe = 0; probe < probes && taken < 0; ++probe) {

@@ -297,7 +297,9 @@ int readStanding(dl_phdr_info* info, size_t size, void* data) {
   }
   for (int i = 0; i < s.count; ++i) {
     const SeenObject& o = s.objects[i];
-    if (s.places[i] >= 0 || info->dlpi_addr != o.base || info->dlpi_name != o.name) continue;
+    if (s.places[i] >= 0 || info->dlpi_addr != o.base || info->dlpi_name != o.name ||
+        hashOfName(info->dlpi_name) != o.nameHash)
+      continue;
     // The same link map too (from the loader's table of address ranges).
     for (int h = 0; h < info->dlpi_phnum; ++h)
       if (info->dlpi_phdr[h].p_type == PT_LOAD) {
@@ -373,7 +375,15 @@ LoadCounts loadCountsSoFar() {
   return counts;
 }
 
-bool stillLoadedSince(const SeenObject* objects, int count, unsigned long long addsThen, LoadCounts& now) {
+uint64_t hashOfName(const char* name) {
+  uint64_t h = 0xcbf29ce484222325u;
+  for (const char* c = name != nullptr ? name : ""; *c != '\0'; ++c)
+    h = (h ^ static_cast<unsigned char>(*c)) * 0x100000001b3u;
+  return h;
+}
+
+bool stillLoadedSince(const SeenObject* objects, const bool* sameLoad, int count, unsigned long long addsThen,
+                      LoadCounts& now) {
   Standing s{objects, count, {-1, -1, -1, -1}, 0, {0, 0}, false};
   if (count > static_cast<int>(sizeof s.places / sizeof s.places[0])) return false;
   readyObjectAt();
@@ -385,7 +395,8 @@ bool stillLoadedSince(const SeenObject* objects, int count, unsigned long long a
   const unsigned long long loadedSince = s.counts.adds - addsThen;
   for (int i = 0; i < count; ++i) {
     const int place = s.places[i];
-    if (place < 0 || static_cast<unsigned long long>(place) + loadedSince >= static_cast<unsigned long long>(s.listed))
+    if (place < 0 || (sameLoad[i] && static_cast<unsigned long long>(place) + loadedSince >=
+                                         static_cast<unsigned long long>(s.listed)))
       return false;
   }
   return true;

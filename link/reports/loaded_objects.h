@@ -105,25 +105,29 @@ struct LoadCounts {
 };
 LoadCounts loadCountsSoFar();
 
-// A loaded object as seen: its link map, load address and name (the
-// loader's own string), which tell it in the loader's list without reading
-// the link map again.
+// A loaded object as seen: its link map, load address, name (the loader's
+// own string) and a hash of the name's text, which tell it in the loader's
+// list without reading the link map again.
 struct SeenObject {
   const link_map* map;
   uintptr_t base;
   const char* name;
+  uint64_t nameHash;
 };
+uint64_t hashOfName(const char* name);
 inline SeenObject seenObject(const link_map* object) {
-  return object != nullptr ? SeenObject{object, object->l_addr, object->l_name} : SeenObject{nullptr, 0, nullptr};
+  return object != nullptr ? SeenObject{object, object->l_addr, object->l_name, hashOfName(object->l_name)}
+                           : SeenObject{nullptr, 0, nullptr, 0};
 }
 
-// Whether objects seen when the process had loaded addsThen objects are the
-// same loads now, whatever was unloaded since: each is in the loader's list
-// ahead of every object it could have loaded since (the loader puts what it
-// loads at the end of its list; an object unloaded and loaded again, even at
-// the same link map and address, lands among those). now: the counts the
-// answer holds for.
-bool stillLoadedSince(const SeenObject* objects, int count, unsigned long long addsThen, LoadCounts& now);
+// Whether objects seen when the process had loaded addsThen objects are
+// still loaded as seen, whatever was unloaded since; those marked sameLoad
+// also the same loads: each in the loader's list ahead of every object it
+// could have loaded since (the loader puts what it loads at the end of its
+// list; an object unloaded and loaded again, even at the same link map and
+// address, lands among those). now: the counts the answer holds for.
+bool stillLoadedSince(const SeenObject* objects, const bool* sameLoad, int count, unsigned long long addsThen,
+                      LoadCounts& now);
 
 // Whether the object an address lies in was loaded at start-up: it stays
 // loaded, and needs no hold. Told from the load order, which opens nothing.
