@@ -26,8 +26,10 @@
 // - never this library, another copy or the CPU side: acceptable and
 //   acceptableNow (cpu_side.cpp), copies told by their note
 //   (isLinkLibraryCopy, loaded_objects.cpp);
-// - a choice is kept until an object is unloaded: keptLookup and
-//   keepLookup (kept_lookups.cpp); the global scope's first is kept for good
+// - a choice is kept while the objects it rests on are the loads it found
+//   (what other threads open and close elsewhere changes nothing):
+//   keptLookup and keepLookup (kept_lookups.cpp), stillLoadedSince
+//   (loaded_objects.cpp); the global scope's first is kept for good
 //   where it lies in the program's scope: globalDefinition (binding.cpp);
 // - the reporter's module is kept loaded with a library from its first
 //   report on, for good where no lookup can find it: keepLoadedWith
