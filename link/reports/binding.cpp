@@ -339,7 +339,7 @@ bool loaderKnown(const LoadOrder& order, const link_map* library, const link_map
 // keeps the library loaded while the module is (the module needs it, or it
 // was loaded at start-up).
 const link_map* libraryReachedFrom(link_map* module, const char* routine, HeldObjects& held, bool& keptByModule) {
-  if (void* kept = keptLookup(module, routine, false, loadCountsSoFar(), keptByModule)) return ownerOf(kept);
+  if (void* kept = keptLookup(module, routine, false, keptByModule)) return ownerOf(kept);
   const GlobalLookup global = globalLookup(routine);
   void* first =
       global.entry != nullptr && !isOwnCode(global.entry) && reachable(ownerOf(global.entry)) ? global.entry : nullptr;
@@ -521,7 +521,7 @@ bool keepLoadedWith(link_map* library, link_map* opener, void* definition, HeldO
 }  // namespace
 
 void* reporterOf(const link_map* library, GlobalFirst& global, HeldObjects& held, bool& keptWith) {
-  if (void* kept = keptLookup(library, reporterName, true, loadCountsSoFar(), keptWith)) return kept;
+  if (void* kept = keptLookup(library, reporterName, true, keptWith)) return kept;
   LoadOrder order;
   Bound bound;
   void* found = boundAtLoad(

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "link/reports/loaded_objects.h"
+
 namespace tolm {
 
 namespace {
@@ -14,9 +16,9 @@ namespace {
 // the same; once one is, the entry holds while the object and the
 // definition's object are still the same loads (see sameLoads: what another
 // thread opens and closes elsewhere changes nothing), and then counts from
-// the loads and unloads so far. For the error reporter (reporter), where the library's reference
-// leads; for a routine, the definition that the object's lookup reaches
-// without this library. A fixed number of entries, each written under a
+// the loads and unloads so far. For the error reporter (reporter), where
+// the library's reference leads; for a routine, the definition that the
+// object's lookup reaches without this library. A fixed number of entries, each written under a
 // sequence count that a reader checks (odd while being written); an entry
 // of an earlier count of unloads may be taken for another. With each,
 // whether the loader keeps the definition's object loaded while the object
@@ -99,9 +101,10 @@ const bool* sameLoads(bool reporter, bool kept) {
 
 }  // namespace
 
-void* keptLookup(const link_map* object, const char* name, bool reporter, const LoadCounts& now, bool& kept) {
+void* keptLookup(const link_map* object, const char* name, bool reporter, bool& kept) {
   PackedName packed;
   if (!pack(name, packed)) return nullptr;
+  const LoadCounts now = loadCountsSoFar();
   const unsigned first = firstSlot(object, packed, reporter);
   for (int probe = 0; probe < probes; ++probe) {
     KeptLookup& k = slot(first, probe);

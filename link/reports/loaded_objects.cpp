@@ -272,6 +272,15 @@ int nameObjectAt(dl_phdr_info* info, size_t, void* data) {
   return 1;
 }
 
+// The link map of the object a dl_phdr_info describes (from the loader's
+// table of address ranges, by its first loaded segment), or null.
+link_map* mapOf(const dl_phdr_info* info) {
+  for (int h = 0; h < info->dlpi_phnum; ++h)
+    if (info->dlpi_phdr[h].p_type == PT_LOAD)
+      return ownerOf(reinterpret_cast<const void*>(info->dlpi_addr + info->dlpi_phdr[h].p_vaddr));
+  return nullptr;
+}
+
 bool hasCounts(size_t size) { return size >= offsetof(dl_phdr_info, dlpi_subs) + sizeof(dl_phdr_info::dlpi_subs); }
 
 int readCounts(dl_phdr_info* info, size_t size, void* data) {
@@ -300,13 +309,7 @@ int readStanding(dl_phdr_info* info, size_t size, void* data) {
     if (s.places[i] >= 0 || info->dlpi_addr != o.base || info->dlpi_name != o.name ||
         hashOfName(info->dlpi_name) != o.nameHash)
       continue;
-    // The same link map too (from the loader's table of address ranges).
-    for (int h = 0; h < info->dlpi_phnum; ++h)
-      if (info->dlpi_phdr[h].p_type == PT_LOAD) {
-        if (ownerOf(reinterpret_cast<const void*>(info->dlpi_addr + info->dlpi_phdr[h].p_vaddr)) == o.map)
-          s.places[i] = s.listed;
-        break;
-      }
+    if (mapOf(info) == o.map) s.places[i] = s.listed;  // the same link map too
   }
   ++s.listed;
   return 0;
@@ -537,15 +540,12 @@ void* definitionIn(const char* name, const link_map* object) {
 struct LoadOrderRecorder {
   static int record(dl_phdr_info* info, size_t, void* data) {
     auto& order = *static_cast<LoadOrder*>(data);
-    const ElfW(Phdr)* first = nullptr;
     const ElfW(Dyn)* dynamic = nullptr;
     for (int i = 0; i < info->dlpi_phnum; ++i) {
       const ElfW(Phdr)& p = info->dlpi_phdr[i];
-      if (p.p_type == PT_LOAD && first == nullptr) first = &p;
       if (p.p_type == PT_DYNAMIC) dynamic = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + p.p_vaddr);
     }
-    if (first == nullptr) return 0;
-    link_map* map = ownerOf(reinterpret_cast<const void*>(info->dlpi_addr + first->p_vaddr));
+    link_map* map = mapOf(info);
     if (map == nullptr) return 0;
     if (order.count_ == order.room_) {
       const int room = order.room_ == 0 ? 64 : 2 * order.room_;

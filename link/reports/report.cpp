@@ -224,8 +224,7 @@ void* chooseDefinition(const void* handOnFunction, const void* returnAddress, co
   // the global scope's first.
   const bool fromCpuLibrary =
       cpuLibraryHandsEveryReport() && direct.address != nullptr && ownerOf(direct.address) == cpuLibraryMap();
-  const bool pastGlobal =
-      !ownFirst && entry != nullptr && !fromCpuLibrary && mayBeHandedOn && entry == globalEntry(global);
+  const bool pastGlobal = !ownFirst && entry != nullptr && !fromCpuLibrary && entry == globalEntry(global);
   if (entry != nullptr && mayBeHandedOn)
     if (const void* handler = handingHandler(entry, direct, pastGlobal)) {
       entry = followingDefinition(handler);
