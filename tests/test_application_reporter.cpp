@@ -273,7 +273,6 @@ TEST(ApplicationReporterPreloaded, APreloadedTracerHandsEachReportOnOnce) {
   }
 }
 
-
 // Under 64-bit integers a CPU library other than lapackcpu.so reports with
 // the address of its own 32-bit INFO (the last four bytes before an
 // inaccessible page), from its own code or from a core it links. Where the
@@ -283,11 +282,12 @@ TEST(ApplicationReporterPreloaded, APreloadedTracerHandsEachReportOnOnce) {
 // sign-extended copy, and nothing past INFO's four bytes is read.
 TEST(ApplicationReporterPreloaded, A32BitInfoOfAnotherCpuLibraryReachesA64BitReporterWidened) {
   for (const char* cpu : {NARROW_CPU_LIB, NARROW_FRONT_LIB}) {
-    for (const auto& [way, kind] : std::vector<std::pair<Way, std::string>>{
-             {Way::preloaded, "library"}, {Way::preloaded, "local"}, {Way::preloaded, "local-needed"},
-             {Way::linked, "library"}}) {
-      for (const auto& [scenario, mode] : std::vector<std::pair<std::string, char>>{
-               {"reports", 'j'}, {"reports", 'r'}, {"one-site", 'j'}}) {
+    for (const auto& [way, kind] : std::vector<std::pair<Way, std::string>>{{Way::preloaded, "library"},
+                                                                            {Way::preloaded, "local"},
+                                                                            {Way::preloaded, "local-needed"},
+                                                                            {Way::linked, "library"}}) {
+      for (const auto& [scenario, mode] :
+           std::vector<std::pair<std::string, char>>{{"reports", 'j'}, {"reports", 'r'}, {"one-site", 'j'}}) {
         SCOPED_TRACE(std::string(cpu) + ", " + (way == Way::linked ? "linked" : "preloaded") + ", " + kind + ", " +
                      scenario + " " + mode);
         auto direct = run(Way::direct, {64, kind}, scenario, mode);
@@ -364,8 +364,8 @@ void expectArrangementAsDirect(const std::vector<std::string>& variants, const A
     for (Way way : ways) {
       if (way == Way::preloaded && !preloadable) continue;
       for (const auto& variant : variants) {
-        SCOPED_TRACE(std::to_string(width) + "-bit, " + (way == Way::linked ? "a private copy" : "preloaded") +
-                     ", " + variant);
+        SCOPED_TRACE(std::to_string(width) + "-bit, " + (way == Way::linked ? "a private copy" : "preloaded") + ", " +
+                     variant);
         const std::string ahead = preloadAhead ? preloadAhead(width) : "";
         Environment env = {{"TOLM_ILP64", width == 64 ? "1" : "0"},
                            {"LD_PRELOAD", ahead.empty() ? std::nullopt : std::optional<std::string>(ahead)}};
@@ -428,8 +428,7 @@ TEST(ApplicationReporterArrangements, APluginReachingLapackThroughASolverGetsIts
 // where that one sends it.
 TEST(ApplicationReporterArrangements, CallsThroughWhatAPluginHandsOutReachItsReporter) {
   expectArrangementAsDirect({"pointer", "wrapper", "dlsym"}, [](int width, Way way, const std::string& handedOut) {
-    return std::vector<std::string>{arrangementsProgram(width), "handout", moduleFile(width, "module", way),
-                                    handedOut};
+    return std::vector<std::string>{arrangementsProgram(width), "handout", moduleFile(width, "module", way), handedOut};
   });
 }
 
@@ -542,6 +541,52 @@ TEST(ApplicationReporterEarlyCalls, AReportAfterCallsFromAConstructorGoesWhereTh
   }
 }
 
+// A first call, or a first report, made while another thread's dlopen runs
+// a plug-in's constructor that calls a routine (application_reporter/beside.c):
+// the loader holds its lock there, and the constructor's call waits for
+// nothing that the first call holds while it opens the CPU library or
+// chooses the reporter. Every run finishes, and prints what it prints over
+// the reference libraries (the two threads' lines in either order). The
+// constructor waits a while before its call: the delays sweep the window in
+// which the other thread's first call is under way.
+std::vector<std::string> sortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+TEST(ApplicationReporterEarlyCalls, AFirstCallBesideAConstructorsCallFinishes) {
+  const std::string plugin = std::string(REPORT_MODULE_DIR) + "/libtolm_beside_plugin.so";
+  for (const std::string mode : {"call", "report"}) {
+    auto host = [&](const std::string& blas, const std::string& delay, std::optional<std::string> preload) {
+      std::string program = std::string(REPORT_PROGRAM_DIR) + "/tolm_beside_host_" + blas;
+      return runChild({{"BESIDE_DELAY", delay}, {"LD_PRELOAD", preload}}, [&] {
+        alarm(30);  // a run that hangs ends here
+        execl(program.c_str(), program.c_str(), mode.c_str(), plugin.c_str(), static_cast<char*>(nullptr));
+        return 127;
+      });
+    };
+    auto direct = host("system", "0", std::nullopt);
+    ASSERT_EQ(direct.status, 0) << direct.output;
+    ASSERT_NE(direct.output.find(mode == "call" ? "dgemm: 23 34 31 46\n" : "INFO -2\n"), std::string::npos)
+        << direct.output;
+    for (Way way : {Way::linked, Way::preloaded}) {
+      if (way == Way::preloaded && !preloadable) continue;
+      for (const char* delay : {"0", "20", "50", "100", "200", "300", "500", "800", "1200", "2000"}) {
+        SCOPED_TRACE(mode + (way == Way::linked ? ", linked" : ", preloaded") + ", delay " + delay + " us");
+        auto through = way == Way::linked ? host("link", delay, std::nullopt) : host("system", delay, LINK_LIB);
+        ASSERT_EQ(through.status, 0) << through.output;
+        EXPECT_EQ(sortedLines(through.output), sortedLines(direct.output));
+      }
+    }
+  }
+}
+
 // -------------------------------- modules closed, opened again, replaced
 // The LAPACK that plug-in A (with a reporter) loaded and B (without one)
 // shares keeps A loaded as long as the LAPACK is, as the loader does for a
@@ -606,16 +651,15 @@ TEST(ApplicationReporterArrangements, APluginOpenedAgainOrInTheClosedOnesPlaceGe
 // reports, also one with a SysV hash table alone (tracer_sysv), and so does
 // one opened with RTLD_LOCAL and promoted before it.
 TEST(ApplicationReporterArrangements, AReporterJoiningTheGlobalScopeBeforeTheFirstReportTakesNone) {
-  expectArrangementAsDirect({"tracer global", "tracer promoted", "tracer before", "tracer promoted-before",
-                             "lapack global", "lapack promoted", "lapack before", "lapack promoted-before",
-                             "tracer_sysv before"},
-                            [](int width, Way way, const std::string& variant) {
-                              const std::string newcomer = variant.substr(0, variant.find(' '));
-                              return std::vector<std::string>{
-                                  arrangementsProgram(width), "late", moduleFile(width, "module", way),
-                                  newcomer == "lapack" ? systemLapack(width) : tracerOf(width, newcomer),
-                                  variant.substr(variant.find(' ') + 1)};
-                            });
+  expectArrangementAsDirect(
+      {"tracer global", "tracer promoted", "tracer before", "tracer promoted-before", "lapack global",
+       "lapack promoted", "lapack before", "lapack promoted-before", "tracer_sysv before"},
+      [](int width, Way way, const std::string& variant) {
+        const std::string newcomer = variant.substr(0, variant.find(' '));
+        return std::vector<std::string>{arrangementsProgram(width), "late", moduleFile(width, "module", way),
+                                        newcomer == "lapack" ? systemLapack(width) : tracerOf(width, newcomer),
+                                        variant.substr(variant.find(' ') + 1)};
+      });
 }
 
 // A plug-in opened with RTLD_DEEPBIND in a program whose xerbla_ (a tracing
@@ -705,11 +749,13 @@ TEST(ApplicationReporterArrangements, ClosingTheReportersModuleWhileAnotherThrea
       for (Way way : {Way::direct, Way::linked, Way::preloaded}) {
         if (way == Way::preloaded && !preloadable) continue;
         SCOPED_TRACE(std::to_string(width) + "-bit, run " + std::to_string(run) + ", " +
-                     (way == Way::direct ? "reference" : way == Way::linked ? "a private copy" : "preloaded"));
-        const auto r = execute(arrangement(way), {{"TOLM_ILP64", width == 64 ? "1" : "0"},
-                                                  {"LD_PRELOAD", way == Way::preloaded
-                                                                     ? std::optional<std::string>(LINK_LIB)
-                                                                     : std::nullopt}});
+                     (way == Way::direct   ? "reference"
+                      : way == Way::linked ? "a private copy"
+                                           : "preloaded"));
+        const auto r =
+            execute(arrangement(way),
+                    {{"TOLM_ILP64", width == 64 ? "1" : "0"},
+                     {"LD_PRELOAD", way == Way::preloaded ? std::optional<std::string>(LINK_LIB) : std::nullopt}});
         EXPECT_EQ(r.output, "every report reached the first plug-in\n");
         EXPECT_EQ(r.status, 0);
       }
@@ -823,10 +869,11 @@ Plugins pluginsWithOwnCopies(int width, int count, bool reference, const std::ve
     bool made;
     if (reference) {
       const std::string ownLapack = "liblpk" + n + ".so.3", ownBlas = "libbk" + n + ".so.3";
-      made = tolmtest::copyRenamed(systemLibrary(lapack), p.folder + "/" + ownLapack,
-                                   {{lapack, ownLapack}, {blas, ownBlas}}) &&
-             tolmtest::copyRenamed(systemLibrary(blas), p.folder + "/" + ownBlas, {{blas, ownBlas}}) &&
-             tolmtest::copyRenamed(module, file, {{soname, "plugin" + n + ".so"}, {lapack, ownLapack}, {blas, ownBlas}});
+      made =
+          tolmtest::copyRenamed(systemLibrary(lapack), p.folder + "/" + ownLapack,
+                                {{lapack, ownLapack}, {blas, ownBlas}}) &&
+          tolmtest::copyRenamed(systemLibrary(blas), p.folder + "/" + ownBlas, {{blas, ownBlas}}) &&
+          tolmtest::copyRenamed(module, file, {{soname, "plugin" + n + ".so"}, {lapack, ownLapack}, {blas, ownBlas}});
     } else {
       const std::string own = "libtolm_lapack_k" + n + ".so";
       made = tolmtest::copyRenamed(link, p.folder + "/" + own, {{"libtolm_lapack_link.so", own}}) &&
@@ -1024,12 +1071,10 @@ TEST(ApplicationReporterCopies, NoCopyHandsAReportToAnother) {
     Plugins copies = pluginsWithOwnCopies(width, 3, false);
     ASSERT_FALSE(copies.folder.empty());
     const std::string log = copies.folder + "/log";
-    auto r = runPlugins(width, copies, concat({"reports", "j", "0", "2,3,1"}, copies.files),
-                        {{"TOLM_DEBUG_LOG", log}});
+    auto r = runPlugins(width, copies, concat({"reports", "j", "0", "2,3,1"}, copies.files), {{"TOLM_DEBUG_LOG", log}});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(reportLines(log), 3u * 16u) << width << "-bit";
-    EXPECT_NE(r.output.find("plug-in 1: 20 reports\nplug-in 2: 20 reports\nplug-in 3: 20 reports\n"),
-              std::string::npos)
+    EXPECT_NE(r.output.find("plug-in 1: 20 reports\nplug-in 2: 20 reports\nplug-in 3: 20 reports\n"), std::string::npos)
         << r.output;
     removeFolder(copies.folder);
   }
@@ -1055,8 +1100,10 @@ TEST(ApplicationReporterPreloaded, AReportGoesPastACopyInTheModulesScope) {
       const std::string log = folder + "/log";
       std::remove(log.c_str());
       auto r = execute({REPORT_PROGRAM_DIR "/tolm_report_host", m, "local", "reports", "j"},
-                       {{"TOLM_ILP64", width == 64 ? "1" : "0"}, {"LD_PRELOAD", LINK_LIB},
-                        {"LD_LIBRARY_PATH", folder}, {"TOLM_DEBUG_LOG", log}});
+                       {{"TOLM_ILP64", width == 64 ? "1" : "0"},
+                        {"LD_PRELOAD", LINK_LIB},
+                        {"LD_LIBRARY_PATH", folder},
+                        {"TOLM_DEBUG_LOG", log}});
       EXPECT_EQ(r.status, 0);
       EXPECT_NE(r.output.find("reports 20, left by the reporter 20, valid call right\n"), std::string::npos)
           << r.output;
@@ -1103,9 +1150,9 @@ TEST(ApplicationReporterCopies, ReportsWhileOtherPluginsAreClosedAndOpenedReachT
     for (Way way : {Way::linked, Way::preloaded}) {
       if (way == Way::preloaded && !preloadable) continue;
       SCOPED_TRACE(std::to_string(width) + "-bit, " + (way == Way::linked ? "private copies" : "preloaded"));
-      auto through = way == Way::linked ? runPlugins(width, copies, concat(arguments, copies.files))
-                                        : runPlugins(width, reference, concat(arguments, reference.files),
-                                                     {{"LD_PRELOAD", LINK_LIB}});
+      auto through = way == Way::linked
+                         ? runPlugins(width, copies, concat(arguments, copies.files))
+                         : runPlugins(width, reference, concat(arguments, reference.files), {{"LD_PRELOAD", LINK_LIB}});
       EXPECT_EQ(through.output, direct.output);
       EXPECT_EQ(through.status, direct.status);
     }
@@ -1128,8 +1175,8 @@ TEST(ApplicationReporterCopies, FirstReportsWhileAnotherThreadOpensAndClosesALib
     EXPECT_EQ(copy.output, expected);
     EXPECT_EQ(copy.status, 0);
     if (preloadable) {
-      auto preloaded = runPlugins(width, reference, {"firsts", rounds, TRIVIAL_LIB, reference.files[0]},
-                                  {{"LD_PRELOAD", LINK_LIB}});
+      auto preloaded =
+          runPlugins(width, reference, {"firsts", rounds, TRIVIAL_LIB, reference.files[0]}, {{"LD_PRELOAD", LINK_LIB}});
       EXPECT_EQ(preloaded.output, expected);
       EXPECT_EQ(preloaded.status, 0);
     }

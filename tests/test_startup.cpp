@@ -212,14 +212,6 @@ FakeCpuControl* fakeControl() {
 
 int exitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
-// Run by the thread inside the start-up: returns once another thread waits
-// for the start-up lock (glibc marks a locked mutex with waiters 2), or once
-// `done` is set.
-void waitForAWaiterOr(const std::atomic<int>& done) {
-  while (__atomic_load_n(&tolm::dispatchState.initMutex.__data.__lock, __ATOMIC_ACQUIRE) != 2 && done.load() == 0)
-    sched_yield();
-}
-
 TEST(Startup, CallFromTheCpuLibrarysConstructorIsRefused) {
   // Refused with one line, never a wait for the thread's own lock; the call
   // that opened the library and every later one are served.
@@ -235,13 +227,19 @@ TEST(Startup, CallFromTheCpuLibrarysConstructorIsRefused) {
                           refused + issuing + "tolm info:  done\ntolm info:  tint ()\n" + issuing +
                           "tolm info:  done\n");
 
-  // A thread already waiting for the start-up is served as usual after it.
+  // A thread whose first call comes meanwhile opens the library too, once
+  // this thread's open lets the loader go; it is served as usual, by the
+  // library this thread opened.
   auto waiting = runChild(withFake({}), [] {
     alarm(20);
     onCpuLibraryLoad = [] {
-      static const std::atomic<int> never{0};
-      otherThread = std::thread(callOnce);
-      waitForAWaiterOr(never);
+      static std::atomic<int> calling{0};
+      otherThread = std::thread([] {
+        calling.store(1);
+        callOnce();
+      });
+      while (calling.load() == 0) sched_yield();
+      usleep(50000);  // the other call well on its way into the loader
       callOnce();
     };
     callOnce();
@@ -253,8 +251,8 @@ TEST(Startup, CallFromTheCpuLibrarysConstructorIsRefused) {
 }
 
 TEST(Startup, ForkDuringTheStartUp) {
-  // Another thread forks while the start-up holds its lock: the fork waits
-  // for the start-up, and the child's calls are served.
+  // Another thread forks while the CPU library is being opened (its
+  // constructor runs): the child's calls are served.
   auto other = runChild(withFake({}), [] {
     alarm(20);
     onCpuLibraryLoad = [] {
@@ -269,7 +267,7 @@ TEST(Startup, ForkDuringTheStartUp) {
         forkReturned.store(1);
         waitpid(pid, &forkChildStatus, 0);
       });
-      waitForAWaiterOr(forkReturned);
+      while (forkReturned.load() == 0) sched_yield();
     };
     callOnce();
     otherThread.join();
@@ -277,7 +275,8 @@ TEST(Startup, ForkDuringTheStartUp) {
   });
   EXPECT_EQ(other.status, 0) << other.output;
 
-  // The start-up's own thread forks: its child carries the start-up on.
+  // The thread opening the CPU library forks there: its child carries the
+  // opening on.
   auto own = runChild(withFake({}), [] {
     alarm(20);
     onCpuLibraryLoad = [] {

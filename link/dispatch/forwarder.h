@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "link/dispatch/conversions.h"
-#include "link/reports/report.h"
 #include "link/dispatch/row_language.h"
 #include "link/dispatch/state.h"
+#include "link/reports/report.h"
 
 namespace tolm::rows {
 
@@ -299,8 +299,8 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardFull(P... p) {
   if constexpr (RowOf<R>::applicationDefinitionFirst && RowOf<R>::hasScalars) {
     const DispatchState& s = dispatchState;
     const void* from = __builtin_return_address(0);
-    if (s.cpuLibraryTried.load(std::memory_order_acquire) && s.ilp64 && s.cpuLibrary != nullptr &&
-        !s.cpuReportsWide && (isOwnCode(from) || isCpuLibraryCode(from)))
+    if (s.ilp64 && cpuLibraryHandle() != nullptr && !s.cpuReportsWide.load(std::memory_order_relaxed) &&
+        (isOwnCode(from) || isCpuLibraryCode(from)))
       return forwardWidened<R>(std::index_sequence_for<P...>{}, from, p...);
   }
   return forwardCall<R>(__builtin_return_address(0), p...);

@@ -21,8 +21,10 @@ extern "C" int __cxa_atexit(void (*fn)(void*), void* arg, void* dso);
 
 namespace tolm {
 
-constinit DispatchState dispatchState = {0, nullptr, {0}, {0}, 0, 0, nullptr, 0, {}, PTHREAD_MUTEX_INITIALIZER,
-                                         0, 0,       {0}, {0}};
+constinit DispatchState dispatchState = {0, nullptr, {0}, {0}, 0, 0, {nullptr}, {0}, {}, PTHREAD_MUTEX_INITIALIZER,
+                                         0, 0,       {0}};
+
+constinit const char cpuLibraryFailed = 0;
 
 namespace {
 
@@ -107,8 +109,19 @@ void lockInitMutex() {
   takeInitMutex();
 }
 
-// Opens the CPU library, with initMutex held: 1 when it is open.
-int openCpuLibrary() {
+// Whether this thread is inside its own dlopen of the CPU library: a
+// routine called back from there on the same thread (a CPU library whose
+// constructor calls a BLAS routine) finds no CPU library to serve it yet.
+thread_local int openingCpuLibrary = 0;
+
+// What opening the CPU library needs before its dlopen, made once, with
+// initMutex held: the log and the environment, the conflict of the two
+// "always" variables settled, the path. Prepared, or no path (the error
+// written, the failure published).
+enum CpuPath { notPrepared, prepared, noPath };
+CpuPath cpuPath = notPrepared;
+
+CpuPath prepareCpuLibraryPath() {
   DispatchState& s = dispatchState;
   openDebugLog();
   readDispatchEnvironment();
@@ -122,21 +135,68 @@ int openCpuLibrary() {
   size_t length = std::strlen(path);
   if (length >= sizeof s.cpuLibraryPath) {
     logLine("tolm error: Initialization failed, filename path is too long\n");
-    return 0;
+    s.cpuLibrary.store(const_cast<char*>(&cpuLibraryFailed), std::memory_order_release);
+    return noPath;
   }
   std::memcpy(s.cpuLibraryPath, path, length + 1);
   if (s.verbose) logLine("tolm info:  CPU library is %s\n", s.cpuLibraryPath);
-  s.cpuLibrary = dlopen(s.cpuLibraryPath, RTLD_LAZY | RTLD_LOCAL);
-  if (s.cpuLibrary == nullptr) {
-    const char* why = dlerror();
+  return prepared;
+}
+
+int refuseForEarlierFailure() {
+  logLine("tolm error: a previous attempt at initialization failed, cannot continue\n");
+  return 0;
+}
+
+int openCpuLibraryUncancelled() {
+  DispatchState& s = dispatchState;
+  lockInitMutex();
+  const bool preparing = cpuPath == notPrepared;
+  if (preparing) cpuPath = prepareCpuLibraryPath();
+  const bool hasPath = cpuPath == prepared;
+  unlockInitMutex();
+  if (!hasPath) return preparing ? 0 : refuseForEarlierFailure();
+  openingCpuLibrary = 1;
+  void* handle = dlopen(s.cpuLibraryPath, RTLD_LAZY | RTLD_LOCAL);
+  openingCpuLibrary = 0;
+  const char* why = handle == nullptr ? dlerror() : nullptr;
+  bool handed = false;
+  if (handle != nullptr) {
+    // Before the handle is published: every call that finds it open finds
+    // the CPU library holding this library's reporter.
+    handed = handCpuLibraryReporter(handle, 1);
+    s.cpuReportsWide.store(handed ? 1 : 0, std::memory_order_relaxed);
+    // The reports of calls through this library go to its own reporter,
+    // where the global scope's first xerbla_ may be another one.
+    if (handed && reportsOfEveryCall()) handCpuLibraryReporter(handle, 2);
+  }
+  void* outcome = handle != nullptr ? handle : const_cast<char*>(&cpuLibraryFailed);
+  void* first = nullptr;
+  if (s.cpuLibrary.compare_exchange_strong(first, outcome, std::memory_order_acq_rel, std::memory_order_acquire)) {
+    if (handle != nullptr) return 1;
     logLine("tolm error: failed to read '%s'\n", why != nullptr ? why : "");
     return 0;
   }
-  s.cpuReportsWide = handCpuLibraryReporter(1);
-  // The reports of calls through this library go to its own reporter,
-  // where the global scope's first xerbla_ may be another one.
-  if (s.cpuReportsWide && reportsOfEveryCall()) handCpuLibraryReporter(2);
-  return 1;
+  if (handle != nullptr) {
+    if (handed) handCpuLibraryReporter(handle, 0);
+    dlclose(handle);
+  }
+  return first != &cpuLibraryFailed ? 1 : refuseForEarlierFailure();
+}
+
+// Opens the CPU library, with no lock of this library's held: the loader's
+// lock, which dlopen takes, may be held by a thread that runs a library's
+// constructor, and routine calls made there wait for nothing of this
+// library's. Threads that find it not open yet may each open it; the first
+// outcome published holds for every thread, and a thread whose handle came
+// second gives its reporter back and closes that handle (the library stays
+// open with the first). No cancellation acts inside. 1 when it is open.
+int openCpuLibrary() {
+  int cancelState;
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelState);
+  const int open = openCpuLibraryUncancelled();
+  pthread_setcancelstate(cancelState, nullptr);
+  return open;
 }
 
 }  // namespace
@@ -188,9 +248,9 @@ __attribute__((destructor)) void releaseOnUnload() {
   DispatchState& s = dispatchState;
   if (exitHookRan || !s.gpuInitDone.load(std::memory_order_acquire)) return;
   if (s.logStream != nullptr && s.logStream != stdout) std::fclose(s.logStream);
-  if (s.cpuLibrary != nullptr) {
-    handCpuLibraryReporter(0);
-    dlclose(s.cpuLibrary);
+  if (void* cpu = cpuLibraryHandle()) {
+    handCpuLibraryReporter(cpu, 0);
+    dlclose(cpu);
   }
   releaseKeptImageMemory();
 }
@@ -235,25 +295,16 @@ GpuStatus initializeGpuOnce() {
 }
 
 int loadCpuLibraryOnce() {
-  DispatchState& s = dispatchState;
-  if (!s.cpuLibraryTried.load(std::memory_order_acquire)) {
-    if (holdsInitMutex) {
+  void* outcome = dispatchState.cpuLibrary.load(std::memory_order_acquire);
+  if (outcome == nullptr) {
+    if (holdsInitMutex || openingCpuLibrary) {
       logLine("tolm error: a call made during the library's own start-up cannot be served\n");
       return 0;
     }
-    lockInitMutex();
-    if (!s.cpuLibraryTried.load(std::memory_order_relaxed)) {
-      // The call that tries writes its own error line, not the one below.
-      int open = openCpuLibrary();
-      s.cpuLibraryTried.store(1, std::memory_order_release);
-      unlockInitMutex();
-      return open;
-    }
-    unlockInitMutex();
+    // The attempt that publishes the outcome writes its own error line.
+    return openCpuLibrary();
   }
-  if (s.cpuLibrary != nullptr) return 1;
-  logLine("tolm error: a previous attempt at initialization failed, cannot continue\n");
-  return 0;
+  return outcome != &cpuLibraryFailed ? 1 : refuseForEarlierFailure();
 }
 
 void reportMissingSymbol(const char* routine) {
@@ -266,7 +317,7 @@ bool isOwnCode(const void* address) { return isInThisObject(address); }
 // program's handle for an empty TOLM_CPU_LIB, or this library named as the
 // CPU library) would make every call call itself.
 void* lookupCpuSymbol(SymbolSlot& slot, const char* routine) {
-  void* entry = dlsym(dispatchState.cpuLibrary, routine);
+  void* entry = dlsym(cpuLibraryHandle(), routine);
   if (entry != nullptr && isOwnCode(entry)) entry = nullptr;
   slot.store(entry, std::memory_order_relaxed);
   if (entry == nullptr) reportMissingSymbol(routine);

@@ -25,25 +25,40 @@ struct DispatchState {
   std::atomic<int> gpuAlways;
   int ilp64;
   int gpuUnavailable;
-  void* cpuLibrary;
+  // The outcome of the first attempt to open the CPU library that completed:
+  // its handle, or &cpuLibraryFailed; null before. (cpuLibraryHandle tells
+  // the handle.)
+  std::atomic<void*> cpuLibrary;
   // The CPU library takes this library's reporter, and hands the reports of
   // its routines on with INFO as a 64-bit integer; another one hands its own
   // 32-bit INFO on.
-  int cpuReportsWide;
+  std::atomic<int> cpuReportsWide;
   char cpuLibraryPath[cpuLibraryPathSize];
   pthread_mutex_t initMutex;
   int logReady;
   int environmentRead;
   std::atomic<int> gpuInitDone;
-  std::atomic<int> cpuLibraryTried;
 };
 
 TOLM_HIDDEN extern DispatchState dispatchState;
 
+// The outcome a failed attempt to open the CPU library publishes.
+TOLM_HIDDEN extern const char cpuLibraryFailed;
+
+// The CPU library's handle, or null where it is not open (not yet, or the
+// attempt failed).
+inline void* cpuLibraryHandle() {
+  void* handle = dispatchState.cpuLibrary.load(std::memory_order_acquire);
+  return handle != &cpuLibraryFailed ? handle : nullptr;
+}
+
 // The library's environment variables (TOLM_ and the name).
 enum class Variable { cpuAlways, gpuAlways, ilp64, verbose, debugLog, crossoverList, cpuLib, count };
 
-// One-time work; each runs with initMutex held.
+// One-time work; each runs with initMutex held. No work done under
+// initMutex calls into the dynamic loader: a thread inside dlopen (running a
+// library's constructor, which may call a routine) holds the loader's lock
+// and may wait for initMutex.
 // The value of a variable as the environment held it when the first of them
 // was asked for (all are read in one pass), or null.
 TOLM_HIDDEN const char* environmentValue(Variable which);
@@ -70,7 +85,7 @@ inline GpuStatus initializeGpu() {
 
 // 1 when the CPU library is open, 0 when it is not (after writing why).
 inline int loadCpuLibrary() {
-  if (dispatchState.cpuLibraryTried.load(std::memory_order_acquire) && dispatchState.cpuLibrary != nullptr) return 1;
+  if (cpuLibraryHandle() != nullptr) return 1;
   return loadCpuLibraryOnce();
 }
 

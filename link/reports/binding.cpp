@@ -2,8 +2,7 @@
 // binds it when it loads the library.
 #include "link/reports/binding.h"
 
-#include <pthread.h>
-#include <sched.h>
+#include <cstdlib>
 
 #include "link/reports/cpu_side.h"
 #include "link/reports/kept_lookups.h"
@@ -127,73 +126,88 @@ namespace {
 // loader would bind it: asked of the loader when it loads the library, by
 // its constructor, or by a call made before that ran (from another
 // library's constructor, at start-up or inside a dlopen), whichever comes
-// first; once. Both see the scope the loader bound the library's references
-// in: every object is relocated before any constructor runs, and no other
-// thread loads or unloads anything while the constructors of a dlopen run
-// (the loader holds its lock). The lookup makes no dlopen, which would have
-// the loader run constructors still to come (this library's among them). A
-// lookup from this library's code searches the library's own scope in the
-// loader's order (the global scope as it is before what the dlopen loads
-// joins it, then the own scope of the object that loaded the library; with
-// RTLD_DEEPBIND that scope first), and the loader keeps the object it finds
-// loaded as long as this library. Where this library's own comes first, the
-// one that follows it in the own scope of the object that loaded it (in the
-// global scope for a library loaded at start-up); none after that, where a
-// LAPACK of its own would have taken the report first. The one that follows
-// is held at the first need (the CPU library's opening, or a report), never
-// by the constructor (a dlopen from inside the loader's work on a dlopen
-// would have it do that work for the object). Where another copy of this
-// library or the CPU side comes first, the own scope of the object that
-// loaded the library is searched at the first need.
+// first; the first answer published holds. Both see the scope the loader
+// bound the library's references in: every object is relocated before any
+// constructor runs, and no other thread loads or unloads anything while the
+// constructors of a dlopen run (the loader holds its lock). The lookup makes
+// no dlopen, which would have the loader run constructors still to come
+// (this library's among them). A lookup from this library's code searches
+// the library's own scope in the loader's order (the global scope as it is
+// before what the dlopen loads joins it, then the own scope of the object
+// that loaded the library; with RTLD_DEEPBIND that scope first), and the
+// loader keeps the object it finds loaded as long as this library. Where
+// this library's own comes first, the one that follows it in the own scope
+// of the object that loaded it (in the global scope for a library loaded at
+// start-up); none after that, where a LAPACK of its own would have taken the
+// report first. The one that follows is held at the first need (the CPU
+// library's opening, or a report), never by the constructor (a dlopen from
+// inside the loader's work on a dlopen would have it do that work for the
+// object). Where another copy of this library or the CPU side comes first,
+// the own scope of the object that loaded the library is searched at the
+// first need.
+//
+// No thread waits for another here: a thread that needs an answer not
+// published yet works it out itself (the other thread may be waiting for
+// the loader's lock, which this one may hold inside a dlopen), and the first
+// answer published holds for every thread; one whose hold came second lets
+// it go.
 struct OwnReporter {
   void* definition;
-  void* hold;              // the handle that keeps its object loaded, where the loader does not
-  std::atomic<int> state;  // see below
-  int pending;             // the state the lookup or a report took it from
+  int state;   // see below
+  void* hold;  // the handle that keeps its object loaded, where the loader does not
 };
-// Not looked up yet; chosen; found by the loader's lookup, to be checked
-// (the loader keeps it loaded); found after this library's own, to be held;
-// to be searched for at the first report; being looked up, or made chosen
-// by a report.
-enum OwnState { notLookedUp, chosen, toBeChecked, toBeHeld, toBeSearched, inProgress };
-constinit OwnReporter own{nullptr, nullptr, {notLookedUp}, notLookedUp};
+// Chosen; found by the loader's lookup, to be checked (the loader keeps it
+// loaded); found after this library's own, to be held; to be searched for
+// at the first need.
+enum OwnState { chosen, toBeChecked, toBeHeld, toBeSearched };
+// What the loader's lookup at the load found, and the choice made from it.
+constinit std::atomic<OwnReporter*> ownAtLoad{nullptr};
+constinit std::atomic<OwnReporter*> ownChosen{nullptr};
 
-// A child forked while another thread was looking the reporter up, or
-// making it chosen, has no such thread: its first need does it again.
-void resumeInChild() {
-  if (own.state.load(std::memory_order_relaxed) == inProgress) own.state.store(own.pending, std::memory_order_relaxed);
-}
-
-pthread_once_t forkHookOnce = PTHREAD_ONCE_INIT;
-
-void registerForkHook() { pthread_atfork(nullptr, nullptr, resumeInChild); }
-
-// The loader's lookup (see OwnReporter), made with the state inProgress:
-// the state it leaves the reporter in. It asks only what must be asked at the
-// load; what is found is looked at once a report needs it.
-int lookUpAtLoad() {
-  pthread_once(&forkHookOnce, registerForkHook);
-  void* first = lookupFromHere(RTLD_DEFAULT, reporterName);
-  if (first != nullptr && !isOwnCode(first)) {
-    own.definition = first;
-    return toBeChecked;
+// Publishes a record in an empty slot: the record the slot holds then (null
+// where no memory could be had and none was published); mine tells whether
+// it is this one.
+OwnReporter* publish(std::atomic<OwnReporter*>& slot, const OwnReporter& value, bool& mine) {
+  mine = false;
+  auto* record = static_cast<OwnReporter*>(std::malloc(sizeof(OwnReporter)));
+  if (record == nullptr) return slot.load(std::memory_order_acquire);
+  *record = value;
+  OwnReporter* first = nullptr;
+  if (slot.compare_exchange_strong(first, record, std::memory_order_acq_rel, std::memory_order_acquire)) {
+    mine = true;
+    return record;
   }
-  own.definition = lookupFromHere(RTLD_NEXT, reporterName);
-  return own.definition != nullptr ? toBeHeld : chosen;
+  std::free(record);
+  return first;
 }
 
-// Looks the reporter up, unless a call made before did, or is doing it on
-// another thread: the constructor never waits for that thread, whose lookup
-// may wait for the loader's lock that this one holds.
-__attribute__((constructor)) void chooseOwnReporter() {
-  int state = notLookedUp;
-  if (!own.state.compare_exchange_strong(state, inProgress, std::memory_order_acquire)) return;
-  own.pending = notLookedUp;
-  own.state.store(lookUpAtLoad(), std::memory_order_release);
+// The loader's lookup (see OwnReporter): what it finds, and what is left to
+// do. It asks only what must be asked at the load; what is found is looked
+// at once a report needs it.
+OwnReporter lookUpAtLoad() {
+  void* first = lookupFromHere(RTLD_DEFAULT, reporterName);
+  if (first != nullptr && !isOwnCode(first)) return {first, toBeChecked, nullptr};
+  void* next = lookupFromHere(RTLD_NEXT, reporterName);
+  return {next, next != nullptr ? toBeHeld : chosen, nullptr};
 }
+
+// The answer at the load, published by whichever of the constructor and a
+// call made before it ran comes first.
+const OwnReporter* atLoad() {
+  if (const OwnReporter* found = ownAtLoad.load(std::memory_order_acquire)) return found;
+  bool mine = false;
+  return publish(ownAtLoad, lookUpAtLoad(), mine);
+}
+
+__attribute__((constructor)) void chooseOwnReporter() { atLoad(); }
 
 __attribute__((destructor)) void releaseOwnReporter() {
-  if (!processExiting() && own.hold != nullptr) dlclose(own.hold);
+  if (processExiting()) return;
+  if (OwnReporter* c = ownChosen.exchange(nullptr, std::memory_order_acq_rel)) {
+    if (c->hold != nullptr) dlclose(c->hold);
+    std::free(c);
+  }
+  std::free(ownAtLoad.exchange(nullptr, std::memory_order_acq_rel));
 }
 
 // The first definition of the reporter in the own scope of the object whose
@@ -211,38 +225,42 @@ void* searchOwnScope() {
 
 }  // namespace
 
-void* ownDefinition() {
-  int state = own.state.load(std::memory_order_acquire);
-  while (state != chosen) {
-    if (state == inProgress) {
-      sched_yield();
-      state = own.state.load(std::memory_order_acquire);
-      continue;
+namespace {
+
+// The choice made from the answer at the load (see ownDefinition).
+OwnReporter chooseFrom(const OwnReporter& found) {
+  OwnReporter choice{found.definition, found.state, nullptr};
+  // Another copy of this library, or the CPU side, came first.
+  if (choice.state == toBeChecked && !acceptable(choice.definition)) choice.state = toBeSearched;
+  if (choice.state == toBeSearched) choice.definition = searchOwnScope();
+  // One loaded at start-up stays loaded: nothing is opened to hold it.
+  if (choice.state != toBeChecked && choice.definition != nullptr && loadedAtStartupAt(choice.definition)) {
+    if (!acceptable(choice.definition)) choice.definition = nullptr;
+  } else if (choice.state != toBeChecked && choice.definition != nullptr) {
+    // Held where it is the same definition it was found as, and one the
+    // application may be handed.
+    choice.hold = holdDefinition(reporterName, choice.definition);
+    if (choice.hold == nullptr || !acceptable(choice.definition)) {
+      if (choice.hold != nullptr) dlclose(choice.hold);
+      choice.hold = nullptr;
+      choice.definition = nullptr;
     }
-    if (!own.state.compare_exchange_weak(state, inProgress, std::memory_order_acquire)) continue;
-    own.pending = state;
-    // A call made before the constructor ran.
-    if (state == notLookedUp) state = lookUpAtLoad();
-    // Another copy of this library, or the CPU side, came first.
-    if (state == toBeChecked && !acceptable(own.definition)) state = toBeSearched;
-    if (state == toBeSearched) own.definition = searchOwnScope();
-    // One loaded at start-up stays loaded: nothing is opened to hold it.
-    if (state != toBeChecked && own.definition != nullptr && loadedAtStartupAt(own.definition)) {
-      if (!acceptable(own.definition)) own.definition = nullptr;
-    } else if (state != toBeChecked && own.definition != nullptr) {
-      // Held where it is the same definition it was found as, and one the
-      // application may be handed.
-      own.hold = holdDefinition(reporterName, own.definition);
-      if (own.hold == nullptr || !acceptable(own.definition)) {
-        if (own.hold != nullptr) dlclose(own.hold);
-        own.hold = nullptr;
-        own.definition = nullptr;
-      }
-    }
-    own.state.store(chosen, std::memory_order_release);
-    break;
   }
-  return own.definition;
+  choice.state = chosen;
+  return choice;
+}
+
+}  // namespace
+
+void* ownDefinition() {
+  if (const OwnReporter* c = ownChosen.load(std::memory_order_acquire)) return c->definition;
+  const OwnReporter* found = atLoad();
+  if (found == nullptr) return nullptr;
+  const OwnReporter choice = chooseFrom(*found);
+  bool mine = false;
+  const OwnReporter* published = publish(ownChosen, choice, mine);
+  if (!mine && choice.hold != nullptr) dlclose(choice.hold);
+  return published != nullptr ? published->definition : nullptr;
 }
 
 // ----------------------------------------- the library a report stands for

@@ -20,8 +20,9 @@ namespace tolm {
 link_map* cpuLibraryMap() {
   static constinit std::atomic<link_map*> kept{nullptr};
   link_map* cpu = kept.load(std::memory_order_acquire);
-  if (cpu != nullptr || dispatchState.cpuLibrary == nullptr) return cpu;
-  if (dlinfo(dispatchState.cpuLibrary, RTLD_DI_LINKMAP, &cpu) != 0) return nullptr;
+  void* handle = cpuLibraryHandle();
+  if (cpu != nullptr || handle == nullptr) return cpu;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &cpu) != 0) return nullptr;
   kept.store(cpu, std::memory_order_release);
   return cpu;
 }
@@ -114,8 +115,8 @@ bool reportsOfEveryCall() {
   return every;
 }
 
-bool handCpuLibraryReporter(int holding) {
-  auto handover = reinterpret_cast<CpuReporterHandover>(dlsym(dispatchState.cpuLibrary, cpuReporterHandoverName));
+bool handCpuLibraryReporter(void* cpuLibrary, int holding) {
+  auto handover = reinterpret_cast<CpuReporterHandover>(dlsym(cpuLibrary, cpuReporterHandoverName));
   if (handover != nullptr) handover(reinterpret_cast<CpuReporter>(reinterpret_cast<void*>(&tolmBody_xerbla)), holding);
   return handover != nullptr;
 }

@@ -72,12 +72,12 @@ TOLM_HIDDEN TOLM_COLD ApplicationEntry applicationDefinition(const void* handOnF
 // one the loader bound.
 TOLM_HIDDEN TOLM_COLD void* routineBoundAtLoad(const char* routine, void* found, void* own);
 
-// Hands the CPU library this library's reporter (holding 1), or takes it
-// back (0), where the CPU library takes one: its routines' reports reach this
-// library also when it is not in the process's global scope; with 2, asks for
-// the reports of every call through this library, also where the process has
-// a global xerbla_. False when it takes none.
-TOLM_HIDDEN TOLM_COLD bool handCpuLibraryReporter(int holding);
+// Hands the CPU library (a handle of it) this library's reporter (holding
+// 1), or takes it back (0), where the CPU library takes one: its routines'
+// reports reach this library also when it is not in the process's global
+// scope; with 2, asks for the reports of every call through this library,
+// also where the process has a global xerbla_. False when it takes none.
+TOLM_HIDDEN TOLM_COLD bool handCpuLibraryReporter(void* cpuLibrary, int holding);
 
 // Whether the CPU library is to hand this library the reports of every call
 // made through it, also where the process has a global xerbla_: where its
