@@ -544,11 +544,11 @@ TEST(ApplicationReporterEarlyCalls, AReportAfterCallsFromAConstructorGoesWhereTh
 // A first call, or a first report, made while another thread's dlopen runs
 // a plug-in's constructor that calls a routine (application_reporter/beside.c):
 // the loader holds its lock there, and the constructor's call waits for
-// nothing that the first call holds while it opens the CPU library or
-// chooses the reporter. Every run finishes, and prints what it prints over
-// the reference libraries (the two threads' lines in either order). The
-// constructor waits a while before its call: the delays sweep the window in
-// which the other thread's first call is under way.
+// nothing that the first call holds while it opens the CPU library (which
+// waits for the loader's lock) or chooses the reporter. Every run finishes,
+// and prints what it prints over the reference libraries (the two threads'
+// lines in either order). The constructor waits a while before its call:
+// the delays sweep the window in which the other thread's call is under way.
 std::vector<std::string> sortedLines(const std::string& text) {
   std::vector<std::string> lines;
   for (size_t at = 0; at < text.size();) {
@@ -721,16 +721,23 @@ TEST(ApplicationReporterArrangements, APluginWhoseReporterLeftByLongJumpsIsUnloa
 // Nothing a report held stays loaded once the report is left by a long jump
 // and the program closed it: plug-in R's reporter takes C's report (C shares
 // the LAPACK R loaded) and jumps; C and R closed, R is unloaded with the
-// LAPACK, and K, opened then, gets its own reports. A report made on a
+// LAPACK, and K, opened then, gets its own reports. The same where R's own
+// report, made by a helper library R links that links no LAPACK, is left
+// by a long jump. A report made on a
 // coroutine's stack and left by a long jump holds nothing once the thread
 // reports on its own stack. As with the reference libraries. (The address
 // sanitizer warns of coroutines, with the process's number: not there.)
 TEST(ApplicationReporterArrangements, WhatAReportLeftByALongJumpHeldIsUnloadedWhenClosed) {
-  std::vector<std::string> variants = {"outlived"};
+  std::vector<std::string> variants = {"outlived", "outlived through a helper"};
   if (preloadable) variants.push_back("coroutine");
   expectArrangementAsDirect(variants, [](int width, Way way, const std::string& variant) {
     if (variant == "coroutine")
       return std::vector<std::string>{arrangementsProgram(width), "coroutine", moduleFile(width, "module", way)};
+    // The plug-in's own report, made by a helper library it links (which
+    // reaches the LAPACK through the plug-in's scope alone).
+    if (variant == "outlived through a helper")
+      return std::vector<std::string>{arrangementsProgram(width), "outlived", moduleFile(width, "modulehelper", way),
+                                      moduleFile(width, "modulehelper", way), moduleFile(width, "moduleother", way), "j"};
     return std::vector<std::string>{arrangementsProgram(width), "outlived", moduleFile(width, "module", way),
                                     moduleFile(width, "modulenone", way), moduleFile(width, "moduleother", way)};
   });

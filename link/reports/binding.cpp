@@ -266,6 +266,8 @@ void* ownDefinition() {
 // ----------------------------------------- the library a report stands for
 namespace {
 
+bool keepLoadedWith(link_map* library, link_map* opener, void* definition, HeldObjects& held, bool forGood);
+
 // The routine a report names, as its lookup name ("DGEMV " → "dgemv_"); false
 // for a name no routine has.
 bool routineLookupName(const char* routine, size_t length, char (&name)[32]) {
@@ -376,7 +378,13 @@ const link_map* libraryReachedFrom(link_map* module, const char* routine, HeldOb
     found = const_cast<ElfW(Dyn)*>(module->l_ld);  // an address in the module
     library = module;
   }
-  keptByModule = bound.atStartup || found == reinterpret_cast<void*>(&ownMap) || needs(module, library, held);
+  // Where the module does not need the library, the loader is made to keep
+  // the library loaded with the module, as it does for the library it bound
+  // the module's reference to (the module reaches it through the scope of the
+  // object that loaded it): a report then holds nothing open that the
+  // program's dlclose would have unloaded without this library.
+  keptByModule = bound.atStartup || found == reinterpret_cast<void*>(&ownMap) || needs(module, library, held) ||
+                 (library != module && keepLoadedWith(module, bound.opener, found, held, false));
   keepLookup(module, routine, false, found, keptByModule);
   return library;
 }
@@ -490,7 +498,8 @@ bool keepForGood(const link_map* object) {
 // Has the loader keep the object of a library's reporter (definition)
 // loaded as long as the library, as it does for the object it bound the
 // library's reference to: it adds to the library's dependencies the object a
-// lookup from the library's own code finds. The lookup is of a name that
+// lookup from the library's own code finds. (The same keeps the library a
+// module's routine reference is bound to loaded with the module.) The lookup is of a name that
 // object exports and that the library's scope (the global scope and the own
 // scope of the object opener whose dlopen loaded it) finds there first, made
 // with the C library's own dlsym and a return address in the library's
@@ -500,10 +509,10 @@ bool keepForGood(const link_map* object) {
 // another object defines ahead of it: only xerbla_, which this library
 // comes first for) and the library does not need the object, the object is
 // kept loaded for good: no lookup from any code finds it, the loader cannot
-// be made to keep it with the library alone. Library and opener held (the
-// opener null where it is unloaded). Whether the object stays loaded with
-// the library now.
-bool keepLoadedWith(link_map* library, link_map* opener, void* definition, HeldObjects& held) {
+// be made to keep it with the library alone; with forGood only. Library and
+// opener held (the opener null where it is unloaded). Whether the object
+// stays loaded with the library now.
+bool keepLoadedWith(link_map* library, link_map* opener, void* definition, HeldObjects& held, bool forGood) {
   link_map* object = ownerOf(definition);
   if (object == nullptr) return false;
   if (object == library || isKeptForGood(object)) return true;
@@ -533,7 +542,7 @@ bool keepLoadedWith(link_map* library, link_map* opener, void* definition, HeldO
         &lookup, namePlaceOf(object));
   if (lookup.openerHandle != nullptr) dlclose(lookup.openerHandle);
   if (place >= 0) keepNamePlace(object, place);
-  return lookup.kept || needs(library, object, held) || keepForGood(object);
+  return lookup.kept || needs(library, object, held) || (forGood && keepForGood(object));
 }
 
 }  // namespace
@@ -550,7 +559,8 @@ void* reporterOf(const link_map* library, GlobalFirst& global, HeldObjects& held
       },
       bound);
   if (found == nullptr) return nullptr;
-  keptWith = bound.atStartup || (bound.object != nullptr && keepLoadedWith(bound.object, bound.opener, found, held));
+  keptWith = bound.atStartup ||
+             (bound.object != nullptr && keepLoadedWith(bound.object, bound.opener, found, held, true));
   keepLookup(library, reporterName, true, found, keptWith);
   return found;
 }

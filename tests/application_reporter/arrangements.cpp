@@ -45,10 +45,12 @@
 //     then return from three, closes A and tells whether it is still
 //     loaded; then opens it again, has it report on a thread (leaving by
 //     long jumps) that ends before A is closed, and tells the same;
-//   arrangements outlived R C K
+//   arrangements outlived R C K [MODE]
 //     opens R and then C with RTLD_LOCAL, has C report with R's reporter
-//     leaving by a long jump, closes C and R and tells whether R is still
-//     loaded; then opens K with RTLD_LOCAL and has it report;
+//     leaving by a long jump (with MODE, has C run its scenario with MODE:
+//     j for its own reporter, R where C is R, leaving each report by a long
+//     jump), closes C and R and tells whether R is still loaded; then opens
+//     K with RTLD_LOCAL and has it report;
 //   arrangements coroutine P
 //     opens P with RTLD_LOCAL; makes an illegal call through the dgemv_ P
 //     hands out on a coroutine's stack, where P's reporter leaves it by a
@@ -301,13 +303,16 @@ void leaveBy(void* plugin, sigjmp_buf* exit) {
   entry<void (*)(sigjmp_buf*)>(plugin, "reporterSetExit")(exit);
 }
 
-int outlived(char** argv) {
+int outlived(int argc, char** argv) {
   void* first = open(argv[2], RTLD_LOCAL);
   void* second = open(argv[3], RTLD_LOCAL);
   if (first == nullptr || second == nullptr) return 2;
   sigjmp_buf exit;
   leaveBy(first, &exit);
-  if (sigsetjmp(exit, 1) == 0) run(second, "few");
+  if (argc > 5)
+    entry<Scenario>(second, "runScenario")("few", argv[5][0]);
+  else if (sigsetjmp(exit, 1) == 0)
+    run(second, "few");
   std::puts("left by a long jump");
   dlclose(second);
   dlclose(first);
@@ -467,7 +472,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(what, "deep") == 0) return deep(argv);
   if (argc == 4 && std::strcmp(what, "racing") == 0) return racing(argv);
   if (argc == 3 && std::strcmp(what, "jumped") == 0) return jumped(argv);
-  if (argc == 5 && std::strcmp(what, "outlived") == 0) return outlived(argv);
+  if ((argc == 5 || argc == 6) && std::strcmp(what, "outlived") == 0) return outlived(argc, argv);
   if (argc == 3 && std::strcmp(what, "coroutine") == 0) return onCoroutine(argv);
   if (argc >= 4 && std::strcmp(what, "unloading") == 0) return unloading(argc, argv);
   return 2;

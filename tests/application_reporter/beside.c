@@ -6,11 +6,13 @@
  *   BESIDE_PLUGIN   the plug-in: its constructor tells the host it began
  *                   (besideBegun), waits BESIDE_DELAY microseconds, then calls
  *                   dlamch_ ("call"), or dgetrf_ with N = -1 ("report");
- *   BESIDE_HOST     the program, with an error reporter of its own: "call
- *                   PLUGIN" makes its first call, a dgemm, once the
- *                   constructor began; "report PLUGIN" makes a call first,
- *                   then its first illegal one (dgetrf, N = -1) once the
- *                   constructor began.
+ *   BESIDE_HOST     the program, with an error reporter of its own: it
+ *                   makes a dgemm that the GPU library takes (the library
+ *                   started up, dgemm's entry found); then "call PLUGIN"
+ *                   makes its first call that goes to the CPU library, a
+ *                   small dgemm, once the constructor began; "report PLUGIN"
+ *                   makes that call first, then its first illegal one
+ *                   (dgetrf, N = -1) once the constructor began.
  * The plug-in links nothing: its routines are the program's. */
 #include <dlfcn.h>
 #include <pthread.h>
@@ -82,9 +84,12 @@ int main(int argc, char** argv) {
   const int report = strcmp(argv[1], "report") == 0;
   pluginPath = argv[2];
   setenv("BESIDE_MODE", argv[1], 1);
-  const int n = 2;
+  enum { large = 200 };
+  static double x[large * large], y[large * large], z[large * large];
+  const int m = large, n = 2;
   const double a[4] = {1, 2, 3, 4}, b[4] = {5, 6, 7, 8}, one = 1, zero = 0;
   double c[4];
+  dgemm_("N", "N", &m, &m, &m, &one, x, &m, y, &m, &zero, z, &m, 1, 1);
   if (report) dgemm_("N", "N", &n, &n, &n, &one, a, &n, b, &n, &zero, c, &n, 1, 1);
   pthread_t opener;
   pthread_create(&opener, NULL, openPlugin, NULL);
