@@ -42,7 +42,9 @@
 //   LoadOrder, HeldObjects, holdObjectAt (loaded_objects.cpp); a reporter
 //   the loader keeps loaded with the library, and the library with the
 //   calling code, is not held: chooseDefinition (here), from reporterOf's
-//   keptWith and reportingLibrary's kept (binding.cpp); any other is held
+//   keptWith and reportingLibrary's kept (binding.cpp; a calling module
+//   that reaches the library only through its loader's scope is made to
+//   keep it: libraryReachedFrom); any other is held
 //   while it runs, one left by a long jump or an exception until the
 //   thread's next report on its own stack or its end: applicationDefinition,
 //   keepHold, releaseGoneHolds (here);
