@@ -63,8 +63,10 @@ TOLM_HIDDEN void* ownDefinition();
 // as this one. kept: the library stays loaded while the call runs, as the
 // library whose routine the call stands in for: its own code is running, the
 // code making the call needs it, or the call went through that routine's
-// address; not where the caller's lookup reaches it through the scope of
-// the object that loaded the caller only.
+// address; where the caller's lookup reaches it through the scope of the
+// object that loaded the caller only, once the loader is made to keep it
+// loaded with the caller (not where the library exports no name that the
+// caller's scope finds there first).
 struct ReportingLibrary {
   const link_map* object;
   bool kept;
