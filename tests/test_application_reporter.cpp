@@ -854,8 +854,11 @@ const std::string& mappedLinkLibrary() {
 }
 
 // Plug-in k is made of the module kinds[k - 1] ("modulenone": without a
-// reporter), or of the module with a reporter where kinds has none.
-Plugins pluginsWithOwnCopies(int width, int count, bool reference, const std::vector<std::string>& kinds = {}) {
+// reporter), or of the module with a reporter where kinds has none; it links
+// copy shared[k - 1] (plug-ins sharing one copy), or copy k where shared has
+// none.
+Plugins pluginsWithOwnCopies(int width, int count, bool reference, const std::vector<std::string>& kinds = {},
+                             const std::vector<int>& shared = {}) {
   char folder[] = "/tmp/tolm_plugins_XXXXXX";
   if (mkdtemp(folder) == nullptr) return {};
   Plugins p{folder, {}};
@@ -870,19 +873,19 @@ Plugins pluginsWithOwnCopies(int width, int count, bool reference, const std::ve
   for (int k = 1; k <= count; ++k) {
     const std::string n = std::to_string(k), file = p.folder + "/plugin" + n + ".so";
     const std::string kind = static_cast<size_t>(k) <= kinds.size() ? kinds[k - 1] : "module";
+    const std::string c = std::to_string(static_cast<size_t>(k) <= shared.size() ? shared[k - 1] : k);
     const std::string soname =
         "libtolm_report_" + std::to_string(width) + "_" + kind + "_" + (reference ? "system" : "link") + ".so";
     const std::string module = std::string(REPORT_MODULE_DIR) + "/" + soname;
     bool made;
     if (reference) {
-      const std::string ownLapack = "liblpk" + n + ".so.3", ownBlas = "libbk" + n + ".so.3";
-      made =
-          tolmtest::copyRenamed(systemLibrary(lapack), p.folder + "/" + ownLapack,
-                                {{lapack, ownLapack}, {blas, ownBlas}}) &&
-          tolmtest::copyRenamed(systemLibrary(blas), p.folder + "/" + ownBlas, {{blas, ownBlas}}) &&
-          tolmtest::copyRenamed(module, file, {{soname, "plugin" + n + ".so"}, {lapack, ownLapack}, {blas, ownBlas}});
+      const std::string ownLapack = "liblpk" + c + ".so.3", ownBlas = "libbk" + c + ".so.3";
+      made = tolmtest::copyRenamed(systemLibrary(lapack), p.folder + "/" + ownLapack,
+                                   {{lapack, ownLapack}, {blas, ownBlas}}) &&
+             tolmtest::copyRenamed(systemLibrary(blas), p.folder + "/" + ownBlas, {{blas, ownBlas}}) &&
+             tolmtest::copyRenamed(module, file, {{soname, "plugin" + n + ".so"}, {lapack, ownLapack}, {blas, ownBlas}});
     } else {
-      const std::string own = "libtolm_lapack_k" + n + ".so";
+      const std::string own = "libtolm_lapack_k" + c + ".so";
       made = tolmtest::copyRenamed(link, p.folder + "/" + own, {{"libtolm_lapack_link.so", own}}) &&
              tolmtest::copyRenamed(module, file, {{soname, "plugin" + n + ".so"}, {"libtolm_lapack_link.so", own}});
     }
@@ -1083,6 +1086,51 @@ TEST(ApplicationReporterCopies, NoCopyHandsAReportToAnother) {
     EXPECT_EQ(reportLines(log), 3u * 16u) << width << "-bit";
     EXPECT_NE(r.output.find("plug-in 1: 20 reports\nplug-in 2: 20 reports\nplug-in 3: 20 reports\n"), std::string::npos)
         << r.output;
+    removeFolder(copies.folder);
+  }
+}
+
+// Under an auditor that traces every call through a PLT and its return
+// (the loader then routes each call it binds lazily through a trampoline of
+// its own, which calls the auditor once the call returned), plug-ins opened
+// with RTLD_LAZY: plug-in 1 with a reporter links copy 2, plug-in 2 with a
+// reporter copy 1, and plug-in 3 without one shares copy 1. Plug-in 3's
+// routines' reports reach plug-in 2's reporter; plug-in 2's own reports its
+// own reporter, plug-in 3's own the reference message, which stops the
+// process. Through the private copies, and with the link library preloaded
+// over plug-ins that share renamed reference libraries so, as with those
+// libraries alone. (Preloaded, the CPU library is named by its path: a
+// dlopen that the loader's trampoline called searches none of the paths of
+// the library that made the call.)
+TEST(ApplicationReporterCopies, UnderATracingAuditorReportsReachTheReportersTheyReachWithout) {
+  struct Case {
+    std::string plugin, scenario;
+  };
+  const std::vector<Case> cases = {{"3", "one-site"}, {"3", "info"}, {"2", "reports"}, {"3", "reports"}};
+  for (int width : {32, 64}) {
+    const std::vector<std::string> kinds = {"module", "module", "modulenone"};
+    Plugins reference = pluginsWithOwnCopies(width, 3, true, kinds, {2, 1, 1});
+    Plugins copies = pluginsWithOwnCopies(width, 3, false, kinds, {2, 1, 1});
+    ASSERT_FALSE(reference.folder.empty() || copies.folder.empty());
+    const Environment audited = {{"LD_AUDIT", AUDITOR_LIB}};
+    for (const auto& c : cases) {
+      const std::vector<std::string> arguments = {"lazy", c.scenario, "r", "0", c.plugin};
+      auto direct = runPlugins(width, reference, concat(arguments, reference.files), audited);
+      if (c.scenario == "info") {
+        ASSERT_NE(direct.output.find("auditor: dgetrf_ returned\n"), std::string::npos) << direct.output;
+      }
+      for (const bool preloaded : {false, true}) {
+        if (preloaded && !preloadable) continue;
+        SCOPED_TRACE(std::to_string(width) + "-bit, plug-in " + c.plugin + ", " + c.scenario +
+                     (preloaded ? ", preloaded" : ", private copies"));
+        auto through = preloaded ? runPlugins(width, reference, concat(arguments, reference.files),
+                                              {audited[0], {"LD_PRELOAD", LINK_LIB}, {"TOLM_CPU_LIB", BRIDGE_LIB}})
+                                 : runPlugins(width, copies, concat(arguments, copies.files), audited);
+        EXPECT_EQ(through.output, direct.output);
+        EXPECT_EQ(through.status, direct.status);
+      }
+    }
+    removeFolder(reference.folder);
     removeFolder(copies.folder);
   }
 }

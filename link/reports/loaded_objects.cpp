@@ -101,13 +101,18 @@ void* functionIn(const ElfW(Dyn) * dynamic, ElfW(Addr) base, const char* name) {
   return nullptr;
 }
 
-// The C library's dlsym, read where an object is the C library: its soname
-// libc.so.6, which has held dlsym since glibc 2.34.
-int readLoaderLookup(dl_phdr_info* info, size_t, void* data) {
-  const ElfW(Dyn)* dynamic = nullptr;
-  for (int i = 0; i < info->dlpi_phnum && dynamic == nullptr; ++i)
+// The dynamic section of the object a dl_phdr_info describes, or null.
+const ElfW(Dyn) * dynamicOf(const dl_phdr_info* info) {
+  for (int i = 0; i < info->dlpi_phnum; ++i)
     if (info->dlpi_phdr[i].p_type == PT_DYNAMIC)
-      dynamic = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+      return reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+  return nullptr;
+}
+
+// Whether the object a dl_phdr_info describes (its dynamic section given)
+// is the C library: its soname libc.so.6, which has held dlsym since glibc
+// 2.34.
+bool isCLibrary(const dl_phdr_info* info, const ElfW(Dyn) * dynamic) {
   const char* strings = nullptr;
   const ElfW(Dyn)* soname = nullptr;
   for (const ElfW(Dyn)* d = dynamic; d != nullptr && d->d_tag != DT_NULL && (strings == nullptr || soname == nullptr);
@@ -115,7 +120,13 @@ int readLoaderLookup(dl_phdr_info* info, size_t, void* data) {
     if (d->d_tag == DT_SONAME) soname = d;
     if (d->d_tag == DT_STRTAB) strings = addressIn<char>(*d, info->dlpi_addr);
   }
-  if (strings == nullptr || soname == nullptr || !sameText(strings + soname->d_un.d_val, "libc.so.6")) return 0;
+  return strings != nullptr && soname != nullptr && sameText(strings + soname->d_un.d_val, "libc.so.6");
+}
+
+// The C library's dlsym, read where an object is the C library.
+int readLoaderLookup(dl_phdr_info* info, size_t, void* data) {
+  const ElfW(Dyn)* dynamic = dynamicOf(info);
+  if (!isCLibrary(info, dynamic)) return 0;
   *static_cast<void**>(data) = functionIn(dynamic, info->dlpi_addr, "dlsym");
   return 1;
 }
@@ -133,6 +144,63 @@ LoaderLookup loaderLookup() {
   lookup = found != nullptr ? reinterpret_cast<LoaderLookup>(found) : &dlsym;
   keptLoaderLookup.store(lookup, std::memory_order_relaxed);
   return lookup;
+}
+
+constinit LoaderAndCLibraryCode loaderAndCLibraryCode{};
+
+namespace {
+
+// What readLoaderAndCLibrary looks for: the loader, which the loader's list
+// names as the program's interpreter (by the program's own text, whether
+// the kernel started the loader for the program or the loader was run with
+// the program as its argument); and the C library.
+struct LoaderAndCLibrary {
+  const char* interpreter;  // the program's, once read
+  bool programRead;
+  uintptr_t loader[2];  // the first address of the loaded segments and the one past them
+  uintptr_t cLibrary[2];
+};
+
+// The first address of an object's loaded segments and the one past them.
+void extentOf(const dl_phdr_info* info, uintptr_t (&extent)[2]) {
+  extent[0] = UINTPTR_MAX;
+  extent[1] = 0;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& p = info->dlpi_phdr[i];
+    if (p.p_type != PT_LOAD) continue;
+    const uintptr_t start = info->dlpi_addr + p.p_vaddr;
+    if (start < extent[0]) extent[0] = start;
+    if (start + p.p_memsz > extent[1]) extent[1] = start + p.p_memsz;
+  }
+  if (extent[1] == 0) extent[0] = 0;
+}
+
+int readLoaderAndCLibrary(dl_phdr_info* info, size_t, void* data) {
+  auto& found = *static_cast<LoaderAndCLibrary*>(data);
+  if (!found.programRead) {  // the list's first object
+    found.programRead = true;
+    for (int i = 0; i < info->dlpi_phnum; ++i)
+      if (info->dlpi_phdr[i].p_type == PT_INTERP)
+        found.interpreter = reinterpret_cast<const char*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+    return 0;
+  }
+  if (found.interpreter != nullptr && info->dlpi_name != nullptr && sameText(info->dlpi_name, found.interpreter))
+    extentOf(info, found.loader);
+  if (isCLibrary(info, dynamicOf(info))) extentOf(info, found.cLibrary);
+  return found.loader[1] != 0 && found.cLibrary[1] != 0;
+}
+
+}  // namespace
+
+void readLoaderAndCLibraryCode() {
+  LoaderAndCLibrary found{nullptr, false, {}, {}};
+  dl_iterate_phdr(readLoaderAndCLibrary, &found);
+  LoaderAndCLibraryCode& code = loaderAndCLibraryCode;
+  code.loaderStart.store(found.loader[0], std::memory_order_relaxed);
+  code.loaderSize.store(found.loader[1] - found.loader[0], std::memory_order_relaxed);
+  code.cLibraryStart.store(found.cLibrary[0], std::memory_order_relaxed);
+  code.cLibrarySize.store(found.cLibrary[1] - found.cLibrary[0], std::memory_order_relaxed);
+  code.found.store(true, std::memory_order_release);
 }
 
 void* lookupFromHere(void* handle, const char* name) {

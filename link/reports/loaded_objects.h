@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -35,6 +36,43 @@ bool objectAt(const void* address, LoadedObject& object);
 // dlopen of another thread, which holds the loader's lock and waits for the
 // list's). Called before each dl_iterate_phdr whose callback asks objectAt.
 void readyObjectAt();
+
+// The dynamic loader's and the C library's code. A frame of theirs on a
+// stack is never the code that made a call: the loader's trampoline for an
+// auditor that traces calls through a PLT (which calls the function the PLT
+// entry leads to, then the auditor's la_pltexit) runs between a caller and
+// what it called, and a function of the C library only calls back what it
+// was handed. A walk up the stack for the calling code passes over them.
+// Their address ranges are read once from the loader's list of objects (the
+// loader named as the program's interpreter, the C library by its soname;
+// both loaded before any other object, and never unloaded); none where an
+// object is not found.
+struct LoaderAndCLibraryCode {
+  // The addresses from start on, size bytes of them.
+  std::atomic<uintptr_t> loaderStart;
+  std::atomic<uintptr_t> loaderSize;
+  std::atomic<uintptr_t> cLibraryStart;
+  std::atomic<uintptr_t> cLibrarySize;
+  std::atomic<bool> found;
+};
+extern LoaderAndCLibraryCode loaderAndCLibraryCode;
+void readLoaderAndCLibraryCode();
+
+// Finds the two objects' code the first time (it reads the loader's list,
+// and so is called before a walk of the stack, not inside one).
+inline void findLoaderAndCLibrary() {
+  if (!loaderAndCLibraryCode.found.load(std::memory_order_acquire)) readLoaderAndCLibraryCode();
+}
+
+// Whether an address lies in the loader or the C library, once
+// findLoaderAndCLibrary ran: it takes no lock and calls nothing, and is safe
+// inside a walk of the stack.
+inline bool isLoaderOrCLibrary(const void* address) {
+  const LoaderAndCLibraryCode& code = loaderAndCLibraryCode;
+  const auto a = reinterpret_cast<uintptr_t>(address);
+  return a - code.loaderStart.load(std::memory_order_relaxed) < code.loaderSize.load(std::memory_order_relaxed) ||
+         a - code.cLibraryStart.load(std::memory_order_relaxed) < code.cLibrarySize.load(std::memory_order_relaxed);
+}
 
 // The link map of the loaded object an address lies in, or null.
 inline link_map* ownerOf(const void* address) {

@@ -23,6 +23,11 @@
 //   (binding.cpp); and a routine's other names go where the copy's own
 //   reference would have been bound at its load: routineBoundAtLoad
 //   (binding.cpp);
+// - the code that made a call is never the loader's or the C library's (an
+//   auditor's trampoline between a caller and what it called): their frames
+//   are passed over, told by isLoaderOrCLibrary (loaded_objects.cpp), in
+//   visitFrame and chooseDefinition (here) and in the CPU library's walk
+//   (entryOfTheCall, standins/cpu/bridge_special.cpp);
 // - never this library, another copy or the CPU side: acceptable and
 //   acceptableNow (cpu_side.cpp), copies told by their note
 //   (isLinkLibraryCopy, loaded_objects.cpp);
@@ -88,9 +93,10 @@ thread_local const void* handedOnTo = nullptr;
 // library, or the first of a hand-on, from which the definition handed the
 // call to took its leave with a jump to this library's); and the first
 // address outside this library, its other copies and the CPU side (in the
-// code that called into them). The walk ends at the stack's first frame
-// without unwind information: the count is never too high, and a caller may
-// be missing. It also ends once it has found all it looks for.
+// code that called into them). Neither is a frame of the loader or the C
+// library, which only pass calls on. The walk ends at the stack's first
+// frame without unwind information: the count is never too high, and a
+// caller may be missing. It also ends once it has found all it looks for.
 struct Walk {
   Unwinder unwinder;
   const void* handOnFunction;
@@ -112,11 +118,15 @@ _Unwind_Reason_Code visitFrame(_Unwind_Context* context, void* argument) {
                       walk.unwinder.functionOf(context) == reinterpret_cast<uintptr_t>(walk.handOnFunction);
   if (walk.countHandOns && handOn) ++walk.handOns;
   const void* inCall = callOf(ip, signalFrame);
-  if (walk.findDirectCaller && walk.directCaller == nullptr && (handOn || !isOwnCode(inCall))) {
+  // The loader's and the C library's frames only pass calls on (asked last:
+  // most frames the walk meets are this library's or the CPU side's).
+  if (walk.findDirectCaller && walk.directCaller == nullptr &&
+      (handOn || (!isOwnCode(inCall) && !isLoaderOrCLibrary(inCall)))) {
     walk.directCaller = inCall;
     walk.directCallerIsHandOn = handOn;
   }
-  if (walk.findCaller && walk.caller == nullptr && !isLibrarySide(inCall, false)) walk.caller = inCall;
+  if (walk.findCaller && walk.caller == nullptr && !isLibrarySide(inCall, false) && !isLoaderOrCLibrary(inCall))
+    walk.caller = inCall;
   const bool found =
       (!walk.findCaller || walk.caller != nullptr) && (!walk.findDirectCaller || walk.directCaller != nullptr);
   return found && !walk.countHandOns ? _URC_END_OF_STACK : _URC_NO_REASON;
@@ -174,9 +184,11 @@ void* chooseDefinition(const void* handOnFunction, const void* returnAddress, co
   const bool mayBeHandedOn = !ownFirst;
   // The call of this library's definition (the instruction before where it
   // returns to), unless that is in this library (a frame of its own in
-  // between, or a hand-on).
+  // between, or a hand-on), or in the loader (its trampoline for an auditor
+  // called the definition for the code that made the call) or the C library.
+  findLoaderAndCLibrary();  // before the walk, which asks about them
   const void* call = static_cast<const char*>(returnAddress) - 1;
-  DirectCaller direct{isOwnCode(call) ? nullptr : call, false};
+  DirectCaller direct{isOwnCode(call) || isLoaderOrCLibrary(call) ? nullptr : call, false};
   const bool findDirectCaller = direct.address == nullptr;
   // The calling module, for a report of a call through this library while
   // it is in the global scope.

@@ -29,6 +29,9 @@
 //     ROUNDS times (or for N seconds where ROUNDS is Ns) opens PLUGIN, has
 //     it report three illegal arguments and closes it, while another thread
 //     opens and closes LIBRARY.
+//   plugins lazy ...
+//     any of the above, with each plug-in opened with RTLD_LAZY instead of
+//     RTLD_NOW.
 #include <dlfcn.h>
 #include <pthread.h>
 
@@ -43,6 +46,10 @@
 
 namespace {
 
+// How the plug-ins are opened: their calls bound now, or at their first call
+// (lazy).
+int binding = RTLD_NOW;
+
 using Scenario = int (*)(const char*, char);
 using Count = int (*)();
 
@@ -53,7 +60,7 @@ struct Plugin {
 };
 
 bool open(const char* path, Plugin& plugin) {
-  plugin.handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  plugin.handle = dlopen(path, binding | RTLD_LOCAL);
   if (plugin.handle == nullptr) {
     std::printf("%s\n", dlerror());
     return false;
@@ -299,6 +306,11 @@ int handedOut(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
+  if (argc >= 2 && std::strcmp(argv[1], "lazy") == 0) {
+    binding = RTLD_LAZY;
+    --argc;
+    ++argv;
+  }
   if (argc >= 4 && std::strcmp(argv[1], "handout") == 0) return handedOut(argc, argv);
   if (argc == 5 && std::strcmp(argv[1], "churn") == 0) return whileAnotherCloses(argv);
   if (argc >= 5 && std::strcmp(argv[1], "stress") == 0) return stressed(argc, argv);
