@@ -736,8 +736,12 @@ TEST(ApplicationReporterArrangements, WhatAReportLeftByALongJumpHeldIsUnloadedWh
     // The plug-in's own report, made by a helper library it links (which
     // reaches the LAPACK through the plug-in's scope alone).
     if (variant == "outlived through a helper")
-      return std::vector<std::string>{arrangementsProgram(width), "outlived", moduleFile(width, "modulehelper", way),
-                                      moduleFile(width, "modulehelper", way), moduleFile(width, "moduleother", way), "j"};
+      return std::vector<std::string>{arrangementsProgram(width),
+                                      "outlived",
+                                      moduleFile(width, "modulehelper", way),
+                                      moduleFile(width, "modulehelper", way),
+                                      moduleFile(width, "moduleother", way),
+                                      "j"};
     return std::vector<std::string>{arrangementsProgram(width), "outlived", moduleFile(width, "module", way),
                                     moduleFile(width, "modulenone", way), moduleFile(width, "moduleother", way)};
   });
@@ -880,10 +884,11 @@ Plugins pluginsWithOwnCopies(int width, int count, bool reference, const std::ve
     bool made;
     if (reference) {
       const std::string ownLapack = "liblpk" + c + ".so.3", ownBlas = "libbk" + c + ".so.3";
-      made = tolmtest::copyRenamed(systemLibrary(lapack), p.folder + "/" + ownLapack,
-                                   {{lapack, ownLapack}, {blas, ownBlas}}) &&
-             tolmtest::copyRenamed(systemLibrary(blas), p.folder + "/" + ownBlas, {{blas, ownBlas}}) &&
-             tolmtest::copyRenamed(module, file, {{soname, "plugin" + n + ".so"}, {lapack, ownLapack}, {blas, ownBlas}});
+      made =
+          tolmtest::copyRenamed(systemLibrary(lapack), p.folder + "/" + ownLapack,
+                                {{lapack, ownLapack}, {blas, ownBlas}}) &&
+          tolmtest::copyRenamed(systemLibrary(blas), p.folder + "/" + ownBlas, {{blas, ownBlas}}) &&
+          tolmtest::copyRenamed(module, file, {{soname, "plugin" + n + ".so"}, {lapack, ownLapack}, {blas, ownBlas}});
     } else {
       const std::string own = "libtolm_lapack_k" + c + ".so";
       made = tolmtest::copyRenamed(link, p.folder + "/" + own, {{"libtolm_lapack_link.so", own}}) &&
@@ -1099,9 +1104,8 @@ TEST(ApplicationReporterCopies, NoCopyHandsAReportToAnother) {
 // own reporter, plug-in 3's own the reference message, which stops the
 // process. Through the private copies, and with the link library preloaded
 // over plug-ins that share renamed reference libraries so, as with those
-// libraries alone. (Preloaded, the CPU library is named by its path: a
-// dlopen that the loader's trampoline called searches none of the paths of
-// the library that made the call.)
+// libraries alone. Preloaded, the link library finds lapackcpu.so beside
+// itself, also where the loader's trampoline stands between it and dlopen.
 TEST(ApplicationReporterCopies, UnderATracingAuditorReportsReachTheReportersTheyReachWithout) {
   struct Case {
     std::string plugin, scenario;
@@ -1124,7 +1128,7 @@ TEST(ApplicationReporterCopies, UnderATracingAuditorReportsReachTheReportersThey
         SCOPED_TRACE(std::to_string(width) + "-bit, plug-in " + c.plugin + ", " + c.scenario +
                      (preloaded ? ", preloaded" : ", private copies"));
         auto through = preloaded ? runPlugins(width, reference, concat(arguments, reference.files),
-                                              {audited[0], {"LD_PRELOAD", LINK_LIB}, {"TOLM_CPU_LIB", BRIDGE_LIB}})
+                                              {audited[0], {"LD_PRELOAD", LINK_LIB}})
                                  : runPlugins(width, copies, concat(arguments, copies.files), audited);
         EXPECT_EQ(through.output, direct.output);
         EXPECT_EQ(through.status, direct.status);

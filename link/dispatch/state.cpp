@@ -157,7 +157,9 @@ int openCpuLibraryUncancelled() {
   unlockInitMutex();
   if (!hasPath) return preparing ? 0 : refuseForEarlierFailure();
   openingCpuLibrary = 1;
-  void* handle = dlopen(s.cpuLibraryPath, RTLD_LAZY | RTLD_LOCAL);
+  // Opened as this library's: a name without a slash is searched for in
+  // its run path (lapackcpu.so beside it), whatever stands in between.
+  void* handle = openFromHere(s.cpuLibraryPath, RTLD_LAZY | RTLD_LOCAL);
   openingCpuLibrary = 0;
   const char* why = handle == nullptr ? dlerror() : nullptr;
   bool handed = false;

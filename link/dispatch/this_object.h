@@ -31,4 +31,12 @@ LoaderLookup loaderLookup();
 // wrapper's code as the caller instead.
 void* lookupFromHere(void* handle, const char* name);
 
+// A dlopen whose answer depends on the code that asks (a file name without
+// a slash is searched for in this object's run path, where $ORIGIN is this
+// object's folder), made from this object's code with the C library's own
+// dlopen, read with its dlsym: a wrapper of dlopen in between, or the
+// loader's trampoline for an auditor that traces calls through a PLT, would
+// have the loader search the run path of the code in between instead.
+void* openFromHere(const char* file, int mode);
+
 }  // namespace tolm

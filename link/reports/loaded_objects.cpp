@@ -123,27 +123,48 @@ bool isCLibrary(const dl_phdr_info* info, const ElfW(Dyn) * dynamic) {
   return strings != nullptr && soname != nullptr && sameText(strings + soname->d_un.d_val, "libc.so.6");
 }
 
-// The C library's dlsym, read where an object is the C library.
-int readLoaderLookup(dl_phdr_info* info, size_t, void* data) {
+// The C library's dlsym and dlopen, read where an object is the C library.
+struct LoaderEntries {
+  void* lookup;
+  void* open;
+};
+
+int readLoaderEntries(dl_phdr_info* info, size_t, void* data) {
   const ElfW(Dyn)* dynamic = dynamicOf(info);
   if (!isCLibrary(info, dynamic)) return 0;
-  *static_cast<void**>(data) = functionIn(dynamic, info->dlpi_addr, "dlsym");
+  auto& found = *static_cast<LoaderEntries*>(data);
+  found.lookup = functionIn(dynamic, info->dlpi_addr, "dlsym");
+  found.open = functionIn(dynamic, info->dlpi_addr, "dlopen");
   return 1;
 }
 
-// The C library's dlsym, read at the first lookup and kept.
+// The C library's dlsym and dlopen, read at the first need of either and
+// kept (the process's own where the C library has none).
+using LoaderOpen = void* (*)(const char* file, int mode);
 constinit std::atomic<LoaderLookup> keptLoaderLookup{nullptr};
+constinit std::atomic<LoaderOpen> keptLoaderOpen{nullptr};
+
+void readLoaderEntries() {
+  LoaderEntries found{nullptr, nullptr};
+  dl_iterate_phdr(readLoaderEntries, &found);
+  keptLoaderOpen.store(found.open != nullptr ? reinterpret_cast<LoaderOpen>(found.open) : &dlopen,
+                       std::memory_order_relaxed);
+  keptLoaderLookup.store(found.lookup != nullptr ? reinterpret_cast<LoaderLookup>(found.lookup) : &dlsym,
+                         std::memory_order_release);
+}
+
+LoaderOpen loaderOpen() {
+  if (keptLoaderLookup.load(std::memory_order_acquire) == nullptr) readLoaderEntries();
+  return keptLoaderOpen.load(std::memory_order_relaxed);
+}
 
 }  // namespace
 
 LoaderLookup loaderLookup() {
   LoaderLookup lookup = keptLoaderLookup.load(std::memory_order_relaxed);
   if (lookup != nullptr) return lookup;
-  void* found = nullptr;
-  dl_iterate_phdr(readLoaderLookup, &found);
-  lookup = found != nullptr ? reinterpret_cast<LoaderLookup>(found) : &dlsym;
-  keptLoaderLookup.store(lookup, std::memory_order_relaxed);
-  return lookup;
+  readLoaderEntries();
+  return keptLoaderLookup.load(std::memory_order_relaxed);
 }
 
 constinit LoaderAndCLibraryCode loaderAndCLibraryCode{};
@@ -209,6 +230,12 @@ void* lookupFromHere(void* handle, const char* name) {
   // for the caller.
   asm volatile("" : "+r"(found));
   return found;
+}
+
+void* openFromHere(const char* file, int mode) {
+  void* handle = loaderOpen()(file, mode);
+  asm volatile("" : "+r"(handle));  // returned to here, as above
+  return handle;
 }
 
 void readyObjectAt() {
