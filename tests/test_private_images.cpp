@@ -8,6 +8,7 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <setjmp.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -29,7 +30,8 @@
 #include "tests/guarded.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' allocators' count of the bytes in use.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
@@ -273,10 +275,13 @@ Leave leaving = Leave::notAtAll;
 thread_local sigjmp_buf* jumpTo = nullptr;
 pthread_barrier_t* leaveTogether = nullptr;
 struct LeftReport {};
+// Where set, what the handler does with the calling thread's reports.
+thread_local void (*onReport)() = nullptr;
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void xerbla_(const char*, const int64_t*, size_t) {
+  if (onReport != nullptr) return onReport();
   if (leaveTogether != nullptr) pthread_barrier_wait(leaveTogether);
   switch (leaving) {
     case Leave::byLongJump:
@@ -918,5 +923,130 @@ TEST(PrivateImages, AHundredThreadsLeaveCallsAtOnce) {
   EXPECT_EQ(ours.status, 0) << ours.output;
   EXPECT_EQ(ours.output, reference.output);
 }
+
+// A call still running keeps its memory while calls inside it are left:
+// here the handler, given the report of a dgesv whose LDB is too small
+// (its 300 pivots, which the routine never writes, in memory of the
+// library's), makes calls of its own, directly or from a signal handler on
+// an alternate stack that lies above the thread's stack. One of them is
+// left by a long jump (dgesv with N = 1000 and LDA = 1), then one computes
+// (dgetrs, whose 300 pivots fill its image). The running dgesv still writes
+// none of the caller's pivots, and the results of the calls inside are the
+// reference's; over 300 such reports after 50, the heap in use and the
+// mappings stay where they were, as with the reference.
+struct InsideCase {
+  const char* name;
+  bool fromSignalHandler;
+};
+
+void PrintTo(const InsideCase& c, std::ostream* os) { *os << c.name; }
+
+class CallsInsideARunningOne : public testing::TestWithParam<InsideCase> {};
+
+void* insideLibrary = nullptr;
+std::vector<std::complex<double>> insideFactors;
+std::vector<int64_t> insidePivots;
+thread_local std::vector<std::complex<double>> insideResult;
+thread_local bool insideRunning = false;
+thread_local unsigned insideSeed = 0;
+
+// What the report of the running call leads to.
+void callsInside() {
+  insideRunning = true;
+  leaveAReport(routine<Gesv>(insideLibrary, "dgesv"));
+  insideResult = getrs<double>(insideLibrary, 300, insideFactors, insidePivots.data(), insideSeed);
+  insideRunning = false;
+}
+
+TEST_P(CallsInsideARunningOne, KeepTheirMemory) {
+  const InsideCase& c = GetParam();
+#if defined(__SANITIZE_THREAD__)
+  if (c.fromSignalHandler) GTEST_SKIP() << "ThreadSanitizer reports each allocation of a signal handler's calls";
+#endif
+  auto scenario = [&](const char* path) {
+    return runChild({{"TOLM_ILP64", "1"}}, [&] {
+      void* reference = dlopen(REFERENCE_LAPACK64, RTLD_NOW | RTLD_LOCAL);
+      insidePivots = factor<double>({nullptr, reference}, 300, insideFactors);
+      insideLibrary = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+      if (reference == nullptr || insideLibrary == nullptr) return 2;
+      // The thread's stack, and above it its alternate signal stack.
+      constexpr size_t stackBytes = 4 << 20, signalStackBytes = 1 << 20;
+      auto* region = static_cast<unsigned char*>(
+          mmap(nullptr, stackBytes + signalStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+      if (region == MAP_FAILED) return 2;
+      struct sigaction action = {};
+      action.sa_handler = [](int) { callsInside(); };
+      action.sa_flags = SA_ONSTACK;
+      sigemptyset(&action.sa_mask);
+      sigaction(SIGUSR2, &action, nullptr);
+      static bool fromSignalHandler;
+      fromSignalHandler = c.fromSignalHandler;
+      static std::string output;
+      pthread_attr_t attributes;
+      pthread_attr_init(&attributes);
+      pthread_attr_setstack(&attributes, region, stackBytes);
+      pthread_t thread;
+      pthread_create(
+          &thread, &attributes,
+          [](void* signalStack) -> void* {
+            stack_t s = {};
+            s.ss_sp = signalStack;
+            s.ss_size = signalStackBytes;
+            sigaltstack(&s, nullptr);
+            leaving = Leave::byLongJump;
+            onReport = [] {
+              if (insideRunning) siglongjmp(*jumpTo, 1);  // the report of the call left
+              if (fromSignalHandler)
+                raise(SIGUSR2);
+              else
+                callsInside();
+            };
+            uint64_t hash = 0;
+            bool untouched = true;
+            Footprint before{};
+            for (unsigned i = 0; i < 350; ++i) {
+              if (i == 50) before = footprint();
+              int64_t n = 300, nrhs = 1, ldb = 1, info = preset(99);
+              auto a = randomMatrix<double>(300, 300, 3);
+              auto b = randomMatrix<double>(300, 1, 4);
+              Outputs ipiv = presetArray(300);
+              insideSeed = i;
+              routine<Gesv>(insideLibrary, "dgesv")(&n, &nrhs, a.data(), &n, ipiv.data(), b.data(), &ldb, &info);
+              untouched = untouched && info == -7 && ipiv == presetArray(300);
+              for (const auto& v : insideResult)
+                for (double part : {v.real(), v.imag()})
+                  hash = (hash ^ std::bit_cast<uint64_t>(part)) * 0x100000001b3ULL;
+            }
+            const Footprint after = footprint();
+            const bool steady = after.heap - before.heap <= 64 * 1024 && after.mappings - before.mappings <= 4;
+            char line[160];
+            std::snprintf(line, sizeof line, "running call: %s; calls inside: %016llx; memory %s\n",
+                          untouched ? "INFO -7, pivots untouched" : "written", static_cast<unsigned long long>(hash),
+                          steady ? "steady" : "grew");
+            output = line;
+            if (!steady)
+              output += "heap " + std::to_string(after.heap - before.heap) + " bytes, " +
+                        std::to_string(after.mappings - before.mappings) + " mappings\n";
+            return nullptr;
+          },
+          region + stackBytes);
+      pthread_join(thread, nullptr);
+      std::fputs(output.c_str(), stdout);
+      return 0;
+    });
+  };
+  auto reference = scenario(REFERENCE_LAPACK64);
+  ASSERT_EQ(reference.status, 0) << reference.output;
+  ASSERT_NE(reference.output.find("pivots untouched"), std::string::npos) << reference.output;
+  ASSERT_NE(reference.output.find("memory steady"), std::string::npos) << reference.output;
+  auto ours = scenario(LINK_LIB);
+  EXPECT_EQ(ours.status, 0) << ours.output;
+  EXPECT_EQ(ours.output, reference.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrivateImages, CallsInsideARunningOne,
+                         testing::Values(InsideCase{"fromTheHandler", false},
+                                         InsideCase{"fromASignalHandlerOnAnAlternateStack", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
