@@ -355,11 +355,14 @@ void refuseCallForMemory(const char* routine, int position, void* info) {
 // filled in.
 namespace {
 
+struct ThreadRecords;
+
 // A block: this header, then the room for images.
 struct Block {
-  size_t bytes;  // the whole block
-  int slot;      // its slot, or -1: freed when given back
-  int record;    // its record in the thread's records, or -1: none
+  size_t bytes;              // the whole block
+  ThreadRecords* recording;  // the records of the thread whose call holds it
+  int slot;                  // its slot, or -1: freed when given back
+  int record;                // its record there, or -1: none
 };
 
 struct KeptSlot {
@@ -400,7 +403,7 @@ Block* makeBlock(size_t elements) {
   void* base = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (base == MAP_FAILED) return nullptr;
   mprotect(static_cast<unsigned char*>(base) + bytes - page, page, PROT_NONE);
-  return new (base) Block{bytes, -1, -1};
+  return new (base) Block{bytes, nullptr, -1, -1};
 }
 
 void dropBlock(Block* block) {
@@ -419,7 +422,7 @@ Block* makeBlock(size_t elements) {
   if (elements > (SIZE_MAX - sizeof(Block)) / sizeof(int32_t)) return nullptr;
   const size_t bytes = sizeof(Block) + elements * sizeof(int32_t);
   void* memory = std::malloc(bytes);
-  return memory != nullptr ? new (memory) Block{bytes, -1, -1} : nullptr;
+  return memory != nullptr ? new (memory) Block{bytes, nullptr, -1, -1} : nullptr;
 }
 
 void dropBlock(Block* block) { std::free(block); }
@@ -462,6 +465,7 @@ void giveBack(Block* block) {
 // frame; with every record in use, none.
 void record(Block* block, uintptr_t frame) {
   ThreadRecords& t = threadRecords;
+  block->recording = &t;
   block->record = -1;
   t.count.fetch_add(1, std::memory_order_relaxed);
   for (int i = 0; i < heldRecords; ++i) {
@@ -481,7 +485,7 @@ void record(Block* block, uintptr_t frame) {
 
 void forget(const Block* block) {
   if (block->record < 0) return;
-  ThreadRecords& t = threadRecords;
+  ThreadRecords& t = *block->recording;  // the calling thread's
   t.record[block->record].block.store(nullptr, std::memory_order_relaxed);
   t.count.fetch_sub(1, std::memory_order_relaxed);
 }
