@@ -5,6 +5,10 @@
 // same process; each scenario runs in a fresh process with TOLM_ILP64=1.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <pthread.h>
+#include <setjmp.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -24,6 +28,11 @@
 
 #include "tests/child.h"
 #include "tests/guarded.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers' allocators' count of the bytes in use.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -258,9 +267,34 @@ std::vector<std::complex<double>> diagonalSystem(void* library) {
   return getrs<double>(library, 300, a, identity.data(), 9);
 }
 
+// How the handler leaves the reports it is given, where it does not return
+// (see LeftCalls below); the threads that leave together wait there for
+// each other first.
+enum class Leave { notAtAll, byLongJump, byException, byCancellation };
+Leave leaving = Leave::notAtAll;
+thread_local sigjmp_buf* jumpTo = nullptr;
+pthread_barrier_t* leaveTogether = nullptr;
+struct LeftReport {};
+// Where set, what the handler does with the calling thread's reports.
+thread_local void (*onReport)() = nullptr;
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void xerbla_(const char*, const int64_t*, size_t) {
+  if (onReport != nullptr) return onReport();
+  if (leaveTogether != nullptr) pthread_barrier_wait(leaveTogether);
+  switch (leaving) {
+    case Leave::byLongJump:
+      siglongjmp(*jumpTo, 1);
+    case Leave::byException:
+      throw LeftReport{};
+    case Leave::byCancellation:
+      pthread_cancel(pthread_self());
+      pthread_testcancel();
+      break;
+    case Leave::notAtAll:
+      break;
+  }
   if (nestedLink == nullptr || nestedCalls++ > 0) return;
   nestedResult = diagonalSystem(nestedLink);
 }
@@ -691,6 +725,328 @@ INSTANTIATE_TEST_SUITE_P(PrivateImages, GenerousIwork,
                                          WorkspaceCase{"dgesdd", 8 * n40, false, gesdd},
                                          // 3*MN*NLVL + 11*MN, one level of the tree for MN 40
                                          WorkspaceCase{"dgelsd", 3 * n40 + 11 * n40, false, gelsd}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------ calls left without returning
+// The application's handler may leave a report without returning: by a long
+// jump (as R's does), by an exception (as Octave's does), or by a
+// cancellation of its thread at a cancellation point inside it. A call whose
+// pivots need more memory than its frame holds (dgesv with N = 1000, its
+// LDA of 1 reported) keeps none of it: after 500 such reports, 2,000 more
+// leave the heap in use and the process's mappings (the check builds'
+// images) where they were, as with the reference; a call made afterwards
+// computes the reference's results.
+using Gesv = void (*)(P, P, P, P, P, P, P, P);
+
+// Bytes of the heap in use, and the process's memory mappings (not counted
+// in the sanitizer builds, whose allocators map memory as they go).
+struct Footprint {
+  long heap;
+  long mappings;
+};
+
+Footprint footprint() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return {static_cast<long>(__sanitizer_get_current_allocated_bytes()), 0};
+#else
+  const struct mallinfo2 m = mallinfo2();
+  Footprint f{static_cast<long>(m.uordblks + m.hblkhd), 0};
+  if (FILE* maps = std::fopen("/proc/self/maps", "r")) {
+    for (int c; (c = std::fgetc(maps)) != EOF;) f.mappings += c == '\n';
+    std::fclose(maps);
+  }
+  return f;
+#endif
+}
+
+// A report of dgesv's LDA, left the way the handler leaves it; false where
+// the call returned.
+bool leaveAReport(Gesv gesv) {
+  static std::vector<double> a(1000), b(1000);
+  static thread_local std::vector<int64_t> ipiv(1000);
+  int64_t n = 1000, nrhs = 1, lda = 1, ldb = 1000, info = 0;
+  sigjmp_buf here;
+  jumpTo = &here;
+  if (leaving == Leave::byException) {
+    try {
+      gesv(&n, &nrhs, a.data(), &lda, ipiv.data(), b.data(), &ldb, &info);
+    } catch (const LeftReport&) {
+      return true;
+    }
+    return false;
+  }
+  if (sigsetjmp(here, 0) != 0) return true;
+  gesv(&n, &nrhs, a.data(), &lda, ipiv.data(), b.data(), &ldb, &info);
+  return false;
+}
+
+// The same in a thread of its own, which ends with it.
+bool leaveAReportInAThread(Gesv gesv) {
+  static Gesv called;
+  called = gesv;
+  pthread_t thread;
+  if (pthread_create(
+          &thread, nullptr, [](void*) -> void* { return leaveAReport(called) ? nullptr : &called; }, nullptr) != 0)
+    return false;
+  void* result = nullptr;
+  pthread_join(thread, &result);
+  return result == nullptr || result == PTHREAD_CANCELED;
+}
+
+// A system of n equations solved through a library: pivots, factors and
+// solution, bit for bit, and INFO.
+Outputs solve(void* library, int64_t n, unsigned seed) {
+  auto a = randomMatrix<double>(static_cast<size_t>(n), static_cast<size_t>(n), seed);
+  auto b = randomMatrix<double>(static_cast<size_t>(n), 1, seed + 1);
+  Outputs ipiv = presetArray(static_cast<size_t>(n));
+  int64_t nrhs = 1, info = preset(99);
+  routine<Gesv>(library, "dgesv")(&n, &nrhs, a.data(), &n, ipiv.data(), b.data(), &n, &info);
+  ipiv.push_back(info);
+  appendBits(ipiv, a);
+  appendBits(ipiv, b);
+  return ipiv;
+}
+
+struct LeaveCase {
+  const char* name;
+  Leave way;
+  bool inThreads;  // each report in a thread of its own, which ends with it
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
+class LeftCalls : public testing::TestWithParam<LeaveCase> {};
+
+TEST_P(LeftCalls, KeepNoMemory) {
+  const LeaveCase& c = GetParam();
+  auto r = runChild({{"TOLM_ILP64", "1"}}, [&] {
+    Libraries l = openBoth();
+    leaving = c.way;
+    auto growth = [&](void* library) {
+      auto gesv = routine<Gesv>(library, "dgesv");
+      auto report = [&] { return c.inThreads ? leaveAReportInAThread(gesv) : leaveAReport(gesv); };
+      int left = 0;
+      for (int i = 0; i < 500; ++i) left += report();
+      const Footprint before = footprint();
+      for (int i = 0; i < 2000; ++i) left += report();
+      const Footprint after = footprint();
+      if (left != 2500) std::printf("%d of 2500 reports left\n", left);
+      return Footprint{after.heap - before.heap, after.mappings - before.mappings};
+    };
+    const Footprint ours = growth(l.link), reference = growth(l.reference);
+    leaving = Leave::notAtAll;
+    const bool same = solve(l.link, 300, 7) == solve(l.reference, 300, 7);
+    std::printf("heap %+ld bytes, %+ld mappings; the reference %+ld bytes, %+ld mappings; results %s\n", ours.heap,
+                ours.mappings, reference.heap, reference.mappings, same ? "equal" : "differ");
+    auto steady = [](const Footprint& f) { return f.heap <= 64 * 1024 && f.mappings <= 4; };
+    return steady(ours) && steady(reference) && same ? 0 : 1;
+  });
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::fputs(r.output.c_str(), stdout);  // the growth figures
+}
+
+INSTANTIATE_TEST_SUITE_P(PrivateImages, LeftCalls,
+                         testing::Values(LeaveCase{"byLongJump", Leave::byLongJump, false},
+                                         LeaveCase{"byException", Leave::byException, false},
+                                         LeaveCase{"byExceptionInThreadsThatEnd", Leave::byException, true},
+                                         LeaveCase{"byCancellationOfThreads", Leave::byCancellation, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A hundred threads at once leave a report each by a long jump, all of them
+// holding memory for their pivots at the same moment (they meet in the
+// handler), then each solves systems of its own with a factorisation of 300
+// pivots; the library is closed after them. Over cycles of open, threads
+// and close, the results are the reference's, and the heap in use and the
+// mappings stay where they were after the first few, as with the reference.
+TEST(PrivateImages, AHundredThreadsLeaveCallsAtOnce) {
+#if defined(__SANITIZE_THREAD__)
+  const int cycles = 4, warmUp = 2;
+#else
+  const int cycles = 12, warmUp = 4;
+#endif
+  auto scenario = [&](const char* path) {
+    return runChild({{"TOLM_ILP64", "1"}}, [&] {
+      alarm(300);  // a thread that never reaches the handler would leave the others waiting
+      constexpr int threads = 100;
+      pthread_barrier_t together;
+      pthread_barrier_init(&together, nullptr, threads);
+      std::vector<std::complex<double>> factors;
+      const std::vector<int64_t> pivots = [&] {
+        void* reference = dlopen(REFERENCE_LAPACK64, RTLD_NOW | RTLD_LOCAL);
+        auto p = factor<double>({nullptr, reference}, 300, factors);
+        dlclose(reference);
+        return p;
+      }();
+      leaving = Leave::byLongJump;
+      leaveTogether = &together;
+      uint64_t hash = 0;
+      bool allLeft = true;
+      Footprint before{};
+      for (int cycle = 0; cycle < cycles; ++cycle) {
+        if (cycle == warmUp) before = footprint();
+        void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return 2;
+        std::vector<std::vector<std::complex<double>>> results(threads);
+        std::vector<int> left(threads);
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t)
+          workers.emplace_back([&, t] {
+            left[t] = leaveAReport(routine<Gesv>(library, "dgesv"));
+            results[t] = getrs<double>(library, 300, factors, pivots.data(), static_cast<unsigned>(t));
+          });
+        for (auto& w : workers) w.join();
+        dlclose(library);
+        for (int t = 0; t < threads; ++t) {
+          allLeft = allLeft && left[t];
+          for (const auto& v : results[t])
+            for (double part : {v.real(), v.imag()}) hash = (hash ^ std::bit_cast<uint64_t>(part)) * 0x100000001b3ULL;
+        }
+      }
+      const Footprint after = footprint();
+      const long heap = after.heap - before.heap, mappings = after.mappings - before.mappings;
+      const bool steady = heap <= 64 * 1024 && mappings <= 32;
+      std::printf("reports left: %s, results %016llx, memory %s\n", allLeft ? "all" : "not all",
+                  static_cast<unsigned long long>(hash), steady ? "steady" : "grew");
+      if (!steady) std::printf("heap %+ld bytes, %+ld mappings\n", heap, mappings);
+      return 0;
+    });
+  };
+  auto reference = scenario(REFERENCE_LAPACK64);
+  ASSERT_EQ(reference.status, 0) << reference.output;
+  ASSERT_NE(reference.output.find("reports left: all,"), std::string::npos) << reference.output;
+  ASSERT_NE(reference.output.find("memory steady"), std::string::npos) << reference.output;
+  auto ours = scenario(LINK_LIB);
+  EXPECT_EQ(ours.status, 0) << ours.output;
+  EXPECT_EQ(ours.output, reference.output);
+}
+
+// A call still running keeps its memory while calls inside it are left:
+// here the handler, given the report of a dgesv whose LDB is too small
+// (its 300 pivots, which the routine never writes, in memory of the
+// library's), makes calls of its own, directly or from a signal handler on
+// an alternate stack that lies above the thread's stack. One of them is
+// left by a long jump (dgesv with N = 1000 and LDA = 1), then one computes
+// (dgetrs, whose 300 pivots fill its image). The running dgesv still writes
+// none of the caller's pivots, and the results of the calls inside are the
+// reference's; over 300 such reports after 50, the heap in use and the
+// mappings stay where they were, as with the reference.
+struct InsideCase {
+  const char* name;
+  bool fromSignalHandler;
+};
+
+void PrintTo(const InsideCase& c, std::ostream* os) { *os << c.name; }
+
+class CallsInsideARunningOne : public testing::TestWithParam<InsideCase> {};
+
+void* insideLibrary = nullptr;
+std::vector<std::complex<double>> insideFactors;
+std::vector<int64_t> insidePivots;
+thread_local std::vector<std::complex<double>> insideResult;
+thread_local bool insideRunning = false;
+thread_local unsigned insideSeed = 0;
+
+// What the report of the running call leads to.
+void callsInside() {
+  insideRunning = true;
+  leaveAReport(routine<Gesv>(insideLibrary, "dgesv"));
+  insideResult = getrs<double>(insideLibrary, 300, insideFactors, insidePivots.data(), insideSeed);
+  insideRunning = false;
+}
+
+TEST_P(CallsInsideARunningOne, KeepTheirMemory) {
+  const InsideCase& c = GetParam();
+#if defined(__SANITIZE_THREAD__)
+  if (c.fromSignalHandler) GTEST_SKIP() << "ThreadSanitizer reports each allocation of a signal handler's calls";
+#endif
+  auto scenario = [&](const char* path) {
+    return runChild({{"TOLM_ILP64", "1"}}, [&] {
+      void* reference = dlopen(REFERENCE_LAPACK64, RTLD_NOW | RTLD_LOCAL);
+      insidePivots = factor<double>({nullptr, reference}, 300, insideFactors);
+      insideLibrary = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+      if (reference == nullptr || insideLibrary == nullptr) return 2;
+      // The thread's stack, and above it its alternate signal stack.
+      constexpr size_t stackBytes = 4 << 20, signalStackBytes = 1 << 20;
+      auto* region = static_cast<unsigned char*>(
+          mmap(nullptr, stackBytes + signalStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+      if (region == MAP_FAILED) return 2;
+      struct sigaction action = {};
+      action.sa_handler = [](int) { callsInside(); };
+      action.sa_flags = SA_ONSTACK;
+      sigemptyset(&action.sa_mask);
+      sigaction(SIGUSR2, &action, nullptr);
+      static bool fromSignalHandler;
+      fromSignalHandler = c.fromSignalHandler;
+      static std::string output;
+      pthread_attr_t attributes;
+      pthread_attr_init(&attributes);
+      pthread_attr_setstack(&attributes, region, stackBytes);
+      pthread_t thread;
+      pthread_create(
+          &thread, &attributes,
+          [](void* signalStack) -> void* {
+            stack_t s = {};
+            s.ss_sp = signalStack;
+            s.ss_size = signalStackBytes;
+            sigaltstack(&s, nullptr);
+            leaving = Leave::byLongJump;
+            onReport = [] {
+              if (insideRunning) siglongjmp(*jumpTo, 1);  // the report of the call left
+              if (fromSignalHandler)
+                raise(SIGUSR2);
+              else
+                callsInside();
+            };
+            uint64_t hash = 0;
+            bool untouched = true;
+            Footprint before{};
+            for (unsigned i = 0; i < 350; ++i) {
+              if (i == 50) before = footprint();
+              int64_t n = 300, nrhs = 1, ldb = 1, info = preset(99);
+              auto a = randomMatrix<double>(300, 300, 3);
+              auto b = randomMatrix<double>(300, 1, 4);
+              Outputs ipiv = presetArray(300);
+              insideSeed = i;
+              routine<Gesv>(insideLibrary, "dgesv")(&n, &nrhs, a.data(), &n, ipiv.data(), b.data(), &ldb, &info);
+              untouched = untouched && info == -7 && ipiv == presetArray(300);
+              for (const auto& v : insideResult)
+                for (double part : {v.real(), v.imag()})
+                  hash = (hash ^ std::bit_cast<uint64_t>(part)) * 0x100000001b3ULL;
+            }
+            const Footprint after = footprint();
+            const bool steady = after.heap - before.heap <= 64 * 1024 && after.mappings - before.mappings <= 4;
+            char line[160];
+            std::snprintf(line, sizeof line, "running call: %s; calls inside: %016llx; memory %s\n",
+                          untouched ? "INFO -7, pivots untouched" : "written", static_cast<unsigned long long>(hash),
+                          steady ? "steady" : "grew");
+            output = line;
+            if (!steady)
+              output += "heap " + std::to_string(after.heap - before.heap) + " bytes, " +
+                        std::to_string(after.mappings - before.mappings) + " mappings\n";
+            return nullptr;
+          },
+          region + stackBytes);
+      pthread_join(thread, nullptr);
+      std::fputs(output.c_str(), stdout);
+      return 0;
+    });
+  };
+  auto reference = scenario(REFERENCE_LAPACK64);
+  ASSERT_EQ(reference.status, 0) << reference.output;
+  ASSERT_NE(reference.output.find("pivots untouched"), std::string::npos) << reference.output;
+  ASSERT_NE(reference.output.find("memory steady"), std::string::npos) << reference.output;
+  auto ours = scenario(LINK_LIB);
+  EXPECT_EQ(ours.status, 0) << ours.output;
+  EXPECT_EQ(ours.output, reference.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrivateImages, CallsInsideARunningOne,
+                         testing::Values(InsideCase{"fromTheHandler", false},
+                                         InsideCase{"fromASignalHandlerOnAnAlternateStack", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

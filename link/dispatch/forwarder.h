@@ -25,6 +25,15 @@ inline void* asAddress(T value) {
     return reinterpret_cast<void*>(static_cast<intptr_t>(value));
 }
 
+// An argument from its address form (asAddress).
+template <class T>
+inline T fromAddress(void* address) {
+  if constexpr (std::is_pointer_v<T>)
+    return static_cast<T>(address);
+  else
+    return static_cast<T>(reinterpret_cast<intptr_t>(address));
+}
+
 // Argument I of the call; the compiler keeps the parameters in registers.
 template <size_t I, class... P>
 __attribute__((always_inline)) inline void* nth(P... p) {
@@ -115,6 +124,16 @@ inline std::array<void*, sizeof...(P)> argumentsWithImages(const Images& images,
   return {asAddress(images.template argument<static_cast<int>(I) + 1>(p))...};
 }
 
+// The call with the images where they lie in memory of the library's (the
+// arguments as c holds them): made through a frame that gives the memory
+// back where an exception or a thread's cancellation leaves the call.
+template <class... P, class Entry, class Images, size_t... I>
+__attribute__((noinline, cold)) auto callWithImagesInMemory(Entry call, Images& images, const Ctx& c,
+                                                            std::index_sequence<I...>) {
+  return images.callGivingBackOnUnwind(
+      [&] { return callWithImages(call, images, std::index_sequence<I...>{}, fromAddress<P>(c.args[I])...); });
+}
+
 // The call under 64-bit integers for a row that converts integer arrays: the
 // routine gets 32-bit images of them, which are widened into the caller's
 // arrays after it. A call for whose images no memory can be had is refused.
@@ -141,7 +160,11 @@ __attribute__((always_inline)) inline auto callConverted(EntryOf<R, P...> call, 
     images.finish(R.parts, c);
     if (verbose) logDone();
   };
-  auto withImages = [&](P...) { return callWithImages(call, images, std::index_sequence_for<P...>{}, p...); };
+  auto withImages = [&](P...) __attribute__((always_inline)) {
+    if (images.inMemory()) [[unlikely]]
+      return callWithImagesInMemory<P...>(call, images, c, std::index_sequence_for<P...>{});
+    return callWithImages(call, images, std::index_sequence_for<P...>{}, p...);
+  };
   if constexpr (RowType::hasInfo) signInfoAhead(c.args[count - 1]);
   return callThen(withImages, finish, p...);
 }

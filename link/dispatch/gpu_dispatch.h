@@ -388,7 +388,11 @@ __attribute__((noinline)) void dispatchFull(P... p) {
       if (!convert()) return;
       if constexpr (lapack)
         if (wide) signInfoAhead(info);
-      std::apply(reinterpret_cast<void (*)(P...)>(entry), callArgs);
+      auto cpuCall = reinterpret_cast<void (*)(P...)>(entry);
+      if (converted && images.inMemory()) [[unlikely]]
+        images.callGivingBackOnUnwind([&] { std::apply(cpuCall, callArgs); });
+      else
+        std::apply(cpuCall, callArgs);
       if constexpr (lapack) {
         storeInfo(info, load32(info));
         if constexpr (RowType::hasQuery)

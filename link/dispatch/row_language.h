@@ -1070,9 +1070,37 @@ struct Images {
   __attribute__((always_inline)) void release() {
     if constexpr (guardedImages) {
       for (size_t k = 0; k < m; ++k)
-        if (guardedExtent[k] != 0 && image[k] != nullptr) returnGuardedImage(image[k], guardedExtent[k]);
+        if (guardedMemory[k].block != nullptr) returnImageMemory(guardedMemory[k]);
     } else if (heap) [[unlikely]] {
       returnImageMemory(memory);
+    }
+  }
+
+  // Whether the images lie in memory of the library's.
+  __attribute__((always_inline)) bool inMemory() const { return guardedImages || heap; }
+
+  // The call of the routine (call()) where the images lie in memory of the
+  // library's: through a frame that gives the memory back where an
+  // exception or a thread's cancellation leaves the call.
+  template <class Call>
+  __attribute__((always_inline)) auto callGivingBackOnUnwind(Call call) {
+    using Result = decltype(call());
+    ImageMemory* held = &memory;
+    size_t heldCount = 1;
+    if constexpr (guardedImages) {
+      held = guardedMemory;
+      heldCount = m;
+    }
+    if constexpr (std::is_void_v<Result>) {
+      tolmCallGivingBackOnUnwind([](void* f) { (*static_cast<Call*>(f))(); }, &call, held, heldCount);
+    } else {
+      struct Made {
+        Call& call;
+        Result result;
+      } made{call, Result()};
+      tolmCallGivingBackOnUnwind([](void* f) { static_cast<Made*>(f)->result = static_cast<Made*>(f)->call(); }, &made,
+                                 held, heldCount);
+      return made.result;
     }
   }
 
@@ -1080,21 +1108,16 @@ struct Images {
   // an inaccessible page of its own, so that a routine which uses more of an
   // array than its row gives the image faults there.
   size_t guardedExtent[guardedImages ? m : 1];
+  ImageMemory guardedMemory[guardedImages ? m : 1];
   int placeGuarded(const size_t (&leader)[m], const size_t (&extent)[m]) {
-    for (size_t k = 0; k < m; ++k) {
-      guardedExtent[k] = count[k] != 0 && leader[k] == k ? extent[k] : 0;
-      image[k] = nullptr;
-    }
-    int failed = 0;
-    forEach([&](auto k) {
-      if (guardedExtent[k] != 0 && failed == 0) {
-        image[k] = takeGuardedImage(guardedExtent[k]);
-        if (image[k] == nullptr) failed = PartAt<k>::position;
-      }
-    });
-    if (failed != 0) {
-      release();
-      return failed;
+    for (size_t k = 0; k < m; ++k) guardedExtent[k] = count[k] != 0 && leader[k] == k ? extent[k] : 0;
+    const int failed = takeGuardedImages(guardedMemory, image, guardedExtent, m);
+    if (failed >= 0) {
+      int position = 0;
+      forEach([&](auto k) {
+        if (static_cast<int>(k) == failed) position = PartAt<k>::position;
+      });
+      return position;
     }
     for (size_t k = 0; k < m; ++k) image[k] = image[leader[k]];
     return 0;

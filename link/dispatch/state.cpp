@@ -2,6 +2,7 @@
 #include "link/dispatch/state.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "link/dispatch/gpu_library.h"
 #include "link/dispatch/this_object.h"
@@ -60,43 +62,52 @@ void scanEnvironment() {
   environmentScanned = true;
 }
 
-// Whether this thread holds initMutex. A routine called back from inside the
-// one-time work on the same thread (a CPU library whose constructor calls a
-// BLAS routine) must not wait for the lock its own thread holds.
-thread_local int holdsInitMutex = 0;
-thread_local int lockedForFork = 0;
-// The thread's cancellation state from before it took initMutex. No
-// cancellation acts while the lock is held (the one-time work opens files,
-// and a thread cancelled there would keep the lock from every other call and
-// from fork): a request waits for the thread's next cancellation point
-// outside the library.
-thread_local int cancelStateBeforeLock = PTHREAD_CANCEL_ENABLE;
+// The calling thread's part in the start-up, one thread-local object (the
+// loading of the library makes a descriptor for each).
+struct InitMutexThread {
+  // Whether this thread holds initMutex. A routine called back from inside
+  // the one-time work on the same thread (a CPU library whose constructor
+  // calls a BLAS routine) must not wait for the lock its own thread holds.
+  int holds;
+  int lockedForFork;
+  // The thread's cancellation state from before it took initMutex. No
+  // cancellation acts while the lock is held (the one-time work opens files,
+  // and a thread cancelled there would keep the lock from every other call
+  // and from fork): a request waits for the thread's next cancellation point
+  // outside the library.
+  int cancelStateBefore;
+  // Whether this thread is inside its own dlopen of the CPU library: a
+  // routine called back from there on the same thread (a CPU library whose
+  // constructor calls a BLAS routine) finds no CPU library to serve it yet.
+  int openingCpuLibrary;
+};
+constinit thread_local InitMutexThread initMutexThread = {0, 0, PTHREAD_CANCEL_ENABLE, 0};
 pthread_once_t forkHandlersOnce = PTHREAD_ONCE_INIT;
 
 void takeInitMutex() {
-  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelStateBeforeLock);
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &initMutexThread.cancelStateBefore);
   pthread_mutex_lock(&dispatchState.initMutex);
-  holdsInitMutex = 1;
+  initMutexThread.holds = 1;
 }
 
 void unlockInitMutex() {
-  holdsInitMutex = 0;
+  initMutexThread.holds = 0;
   pthread_mutex_unlock(&dispatchState.initMutex);
-  pthread_setcancelstate(cancelStateBeforeLock, nullptr);
+  pthread_setcancelstate(initMutexThread.cancelStateBefore, nullptr);
 }
 
 // A fork waits until no other thread is inside the one-time work, so that
 // the child never inherits the lock held by a thread it does not have. When
 // the thread doing that work forks, its child carries the work on.
 void lockBeforeFork() {
-  if (holdsInitMutex) return;
+  if (initMutexThread.holds) return;
   takeInitMutex();
-  lockedForFork = 1;
+  initMutexThread.lockedForFork = 1;
 }
 
 void unlockAfterFork() {
-  if (!lockedForFork) return;
-  lockedForFork = 0;
+  if (!initMutexThread.lockedForFork) return;
+  initMutexThread.lockedForFork = 0;
   unlockInitMutex();
 }
 
@@ -108,11 +119,6 @@ void lockInitMutex() {
   pthread_once(&forkHandlersOnce, registerForkHandlers);
   takeInitMutex();
 }
-
-// Whether this thread is inside its own dlopen of the CPU library: a
-// routine called back from there on the same thread (a CPU library whose
-// constructor calls a BLAS routine) finds no CPU library to serve it yet.
-thread_local int openingCpuLibrary = 0;
 
 // What opening the CPU library needs before its dlopen, made once, with
 // initMutex held: the log and the environment, the conflict of the two
@@ -156,11 +162,11 @@ int openCpuLibraryUncancelled() {
   const bool hasPath = cpuPath == prepared;
   unlockInitMutex();
   if (!hasPath) return preparing ? 0 : refuseForEarlierFailure();
-  openingCpuLibrary = 1;
+  initMutexThread.openingCpuLibrary = 1;
   // Opened as this library's: a name without a slash is searched for in
   // its run path (lapackcpu.so beside it), whatever stands in between.
   void* handle = openFromHere(s.cpuLibraryPath, RTLD_LAZY | RTLD_LOCAL);
-  openingCpuLibrary = 0;
+  initMutexThread.openingCpuLibrary = 0;
   const char* why = handle == nullptr ? dlerror() : nullptr;
   bool handed = false;
   if (handle != nullptr) {
@@ -270,7 +276,7 @@ GpuStatus initializeGpuOnce() {
   DispatchState& s = dispatchState;
   // A call from inside the start-up's own work goes on without it; one that
   // needs the CPU library is refused there.
-  if (holdsInitMutex) return 0;
+  if (initMutexThread.holds) return 0;
   lockInitMutex();
   if (s.gpuInitDone.load(std::memory_order_relaxed)) {
     unlockInitMutex();
@@ -299,7 +305,7 @@ GpuStatus initializeGpuOnce() {
 int loadCpuLibraryOnce() {
   void* outcome = dispatchState.cpuLibrary.load(std::memory_order_acquire);
   if (outcome == nullptr) {
-    if (holdsInitMutex || openingCpuLibrary) {
+    if (initMutexThread.holds || initMutexThread.openingCpuLibrary) {
       logLine("tolm error: a call made during the library's own start-up cannot be served\n");
       return 0;
     }
@@ -378,117 +384,285 @@ void refuseCallForMemory(const char* routine, int position, void* info) {
   setRefusedInfo(position, info);
 }
 
-// The buffers for images kept between calls. They belong to the library,
-// not to a thread: a call takes one (an atomic exchange of its slot) and
-// gives it back when it ends (into an empty slot; with none, it is freed),
-// so a call inside another call of its thread, or one made by a signal
-// handler, takes another. No thread holds a buffer between its calls: a
-// thread keeps nothing of the library (no exit hook, nothing that keeps the
-// library mapped past dlclose), and the library frees the buffers when it
-// is unloaded. As many are kept as calls held at once, up to keptBuffers.
+// The blocks for images. They belong to the library, not to a thread: each
+// slot of keptSlot keeps one between calls; a call holds the first free
+// slot's block while it runs (the slot marked held) and gives it back when
+// it ends, so that a call inside another call of its thread, or one made by
+// a signal handler, takes another. While every slot is held a call takes a
+// block of its own, freed after it. No thread keeps a block between its
+// calls: a thread keeps nothing of the library (no exit hook, nothing that
+// keeps the library mapped past dlclose), and the library frees the blocks
+// when it is unloaded. As many are kept as calls held at once, up to
+// keptBlocks.
+//
+// A call that never returns (its thread's error handler left a report by a
+// long jump, an exception, a cancellation) gives nothing back itself. So the
+// calling thread records each block its calls hold with the frame of the
+// take (its canonical frame address): a take gives back first the blocks of
+// the thread's calls whose frames it finds gone (callLeft); an exception or
+// a cancellation gives a call's blocks back as it unwinds the call
+// (unwinding.cpp). The records are the thread's own data, which its signal
+// handlers' calls change too: a record is claimed, filled in and freed with
+// steps that a handler cannot split, and no take judges a record while it is
+// filled in.
 namespace {
 
-struct KeptBuffer {
-  size_t capacity;  // elements
-  int32_t* elements() { return reinterpret_cast<int32_t*>(this + 1); }
-};
-constexpr int keptBuffers = 64;
-constinit std::atomic<KeptBuffer*> keptBuffer[keptBuffers] = {};
+struct ThreadRecords;
 
-// Gives a region back to one of the slots: false when all are taken.
-template <class T>
-bool keep(std::atomic<T*> (&slots)[keptBuffers], T* region) {
-  for (auto& slot : slots) {
-    T* empty = nullptr;
-    if (slot.load(std::memory_order_relaxed) == nullptr &&
-        slot.compare_exchange_strong(empty, region, std::memory_order_release, std::memory_order_relaxed))
-      return true;
+// A block: this header, then the room for images.
+struct Block {
+  size_t bytes;              // the whole block
+  ThreadRecords* recording;  // the records of the thread whose call holds it
+  int slot;                  // its slot, or -1: freed when given back
+  int record;                // its record there, or -1: none
+};
+
+struct KeptSlot {
+  std::atomic<bool> held;
+  Block* block;  // read and replaced by the call that holds the slot alone
+};
+constexpr int keptBlocks = 64;
+constinit KeptSlot keptSlot[keptBlocks] = {};
+
+// A block a call of the thread holds, and the frame of its take; null when
+// free, beingWritten while a take fills it in.
+struct HeldRecord {
+  std::atomic<Block*> block;
+  uintptr_t frame;
+};
+constinit Block beingWritten{};
+// Blocks held at once by calls inside calls of one thread beyond this many
+// go unrecorded: a call left without returning keeps those.
+constexpr int heldRecords = 16;
+struct ThreadRecords {
+  std::atomic<int> count;  // records not free
+  HeldRecord record[heldRecords];
+  // The thread's own stack, once asked for.
+  uintptr_t stackLow;
+  uintptr_t stackHigh;
+};
+constinit thread_local ThreadRecords threadRecords = {};
+
+#if defined(TOLM_GUARDED_IMAGES)
+// Check builds: a block is a region that ends at an inaccessible page, the
+// image at its end.
+size_t pageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
+
+Block* makeBlock(size_t elements) {
+  const size_t page = pageSize();
+  if (elements > (SIZE_MAX / 2 - sizeof(Block)) / sizeof(int32_t)) return nullptr;
+  const size_t bytes = (sizeof(Block) + elements * sizeof(int32_t) + page - 1) / page * page + page;
+  void* base = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (base == MAP_FAILED) return nullptr;
+  mprotect(static_cast<unsigned char*>(base) + bytes - page, page, PROT_NONE);
+  return new (base) Block{bytes, nullptr, -1, -1};
+}
+
+void dropBlock(Block* block) {
+  if (block != nullptr) munmap(block, block->bytes);
+}
+
+bool holds(const Block* block, size_t elements) {
+  return (block->bytes - pageSize() - sizeof(Block)) / sizeof(int32_t) >= elements;
+}
+
+int32_t* imageIn(Block* block, size_t elements) {
+  return reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(block) + block->bytes - pageSize()) - elements;
+}
+#else
+Block* makeBlock(size_t elements) {
+  if (elements > (SIZE_MAX - sizeof(Block)) / sizeof(int32_t)) return nullptr;
+  const size_t bytes = sizeof(Block) + elements * sizeof(int32_t);
+  void* memory = std::malloc(bytes);
+  return memory != nullptr ? new (memory) Block{bytes, nullptr, -1, -1} : nullptr;
+}
+
+void dropBlock(Block* block) { std::free(block); }
+
+bool holds(const Block* block, size_t elements) { return (block->bytes - sizeof(Block)) / sizeof(int32_t) >= elements; }
+
+int32_t* imageIn(Block* block, size_t) { return reinterpret_cast<int32_t*>(block + 1); }
+#endif
+
+// A block with room for elements, held for the call: the first free slot's
+// (a longer one in its place where it is too short), or with every slot
+// held one of the call's own; null when there is no memory for it.
+Block* holdBlock(size_t elements) {
+  for (int i = 0; i < keptBlocks; ++i) {
+    KeptSlot& slot = keptSlot[i];
+    if (slot.held.load(std::memory_order_relaxed) || slot.held.exchange(true, std::memory_order_acquire)) continue;
+    Block* block = slot.block;
+    if (block == nullptr || !holds(block, elements)) {
+      dropBlock(block);
+      block = slot.block = makeBlock(elements);
+      if (block == nullptr) {
+        slot.held.store(false, std::memory_order_release);
+        return nullptr;
+      }
+      block->slot = i;
+    }
+    return block;
   }
-  return false;
+  return makeBlock(elements);
+}
+
+void giveBack(Block* block) {
+  if (block->slot < 0)
+    dropBlock(block);
+  else
+    keptSlot[block->slot].held.store(false, std::memory_order_release);
+}
+
+// Records a block that a call of the calling thread took in the frame at
+// frame; with every record in use, none.
+void record(Block* block, uintptr_t frame) {
+  ThreadRecords& t = threadRecords;
+  block->recording = &t;
+  block->record = -1;
+  t.count.fetch_add(1, std::memory_order_relaxed);
+  for (int i = 0; i < heldRecords; ++i) {
+    HeldRecord& r = t.record[i];
+    Block* none = nullptr;
+    if (r.block.load(std::memory_order_relaxed) != nullptr ||
+        !r.block.compare_exchange_strong(none, &beingWritten, std::memory_order_relaxed))
+      continue;
+    r.frame = frame;
+    std::atomic_signal_fence(std::memory_order_release);
+    r.block.store(block, std::memory_order_relaxed);
+    block->record = i;
+    return;
+  }
+  t.count.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void forget(const Block* block) {
+  if (block->record < 0) return;
+  ThreadRecords& t = *block->recording;  // the calling thread's
+  t.record[block->record].block.store(nullptr, std::memory_order_relaxed);
+  t.count.fetch_sub(1, std::memory_order_relaxed);
+}
+
+// Whether the call that took a block in the frame at frame was left, seen
+// from a take of the same thread in the frame at here (below every frame of
+// its stack whose call is running). On one stack, a call whose frame is no
+// higher up it than here is gone. A call on the thread's own stack, seen
+// from another stack, may be running (a signal handler interrupted it). A
+// call on the thread's signal stack, seen from its own stack, is gone (a
+// handler runs to its end, or is left, before what it interrupted goes on).
+// A call on any other stack (a coroutine's) is not known here, and kept.
+struct Seen {
+  uintptr_t here;
+  bool onOwnStack;
+  bool signalStackAsked;
+  stack_t signalStack;
+};
+
+bool onSignalStack(const stack_t& s, uintptr_t address) {
+  const auto low = reinterpret_cast<uintptr_t>(s.ss_sp);
+  return (s.ss_flags & SS_DISABLE) == 0 && address >= low && address - low < s.ss_size;
+}
+
+bool callLeft(uintptr_t frame, Seen& seen) {
+  const bool frameOnOwnStack = onThreadStack(reinterpret_cast<const void*>(frame));
+  if (frameOnOwnStack) return seen.onOwnStack && frame <= seen.here;
+  if (!seen.signalStackAsked) {
+    seen.signalStackAsked = true;
+    if (sigaltstack(nullptr, &seen.signalStack) != 0) seen.signalStack.ss_flags = SS_DISABLE;
+  }
+  const stack_t& s = seen.signalStack;
+  if (!onSignalStack(s, frame)) return false;
+  if (seen.onOwnStack) return true;
+  return (s.ss_flags & SS_ONSTACK) != 0 && onSignalStack(s, seen.here) && frame <= seen.here;
+}
+
+// Gives back the blocks of the calling thread's calls that were left, seen
+// from a take in the frame at here.
+void giveBackLeftCalls(uintptr_t here) {
+  ThreadRecords& t = threadRecords;
+  if (t.count.load(std::memory_order_relaxed) == 0) [[likely]]
+    return;
+  Seen seen{here, onThreadStack(reinterpret_cast<const void*>(here)), false, {}};
+  for (HeldRecord& r : t.record) {
+    Block* block = r.block.load(std::memory_order_relaxed);
+    if (block == nullptr || block == &beingWritten) continue;
+    std::atomic_signal_fence(std::memory_order_acquire);
+    if (!callLeft(r.frame, seen)) continue;
+    // Taken from the record only where a signal handler did not take it
+    // meanwhile.
+    if (r.block.compare_exchange_strong(block, nullptr, std::memory_order_relaxed)) {
+      t.count.fetch_sub(1, std::memory_order_relaxed);
+      giveBack(block);
+    }
+  }
 }
 
 }  // namespace
 
+bool onThreadStack(const void* address) {
+  ThreadRecords& t = threadRecords;
+  if (t.stackHigh == 0) {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return false;
+    void* low = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attributes, &low, &size) == 0) {
+      t.stackLow = reinterpret_cast<uintptr_t>(low);
+      t.stackHigh = t.stackLow + size;
+    }
+    pthread_attr_destroy(&attributes);
+  }
+  const auto a = reinterpret_cast<uintptr_t>(address);
+  return a >= t.stackLow && a < t.stackHigh;
+}
+
 int32_t* takeImageMemory(ImageMemory& memory, size_t elements) {
+  const auto here = reinterpret_cast<uintptr_t>(__builtin_dwarf_cfa());
   memory = {nullptr};
-  if (elements > (SIZE_MAX - sizeof(KeptBuffer)) / sizeof(int32_t)) return nullptr;
-  KeptBuffer* buffer = nullptr;
-  for (auto& slot : keptBuffer) {
-    if (slot.load(std::memory_order_relaxed) == nullptr) continue;
-    buffer = slot.exchange(nullptr, std::memory_order_acquire);
-    if (buffer != nullptr) break;
-  }
-  if (buffer == nullptr || buffer->capacity < elements) {
-    std::free(buffer);  // too short: a longer one takes its place
-    buffer = static_cast<KeptBuffer*>(std::malloc(sizeof(KeptBuffer) + elements * sizeof(int32_t)));
-    if (buffer == nullptr) return nullptr;
-    buffer->capacity = elements;
-  }
-  memory = {buffer};
-  return buffer->elements();
+  giveBackLeftCalls(here);
+  Block* block = holdBlock(elements);
+  if (block == nullptr) return nullptr;
+  record(block, here);
+  memory = {block};
+  return imageIn(block, elements);
 }
 
 void returnImageMemory(ImageMemory& memory) {
-  auto* buffer = static_cast<KeptBuffer*>(memory.buffer);
-  if (!keep(keptBuffer, buffer)) std::free(buffer);
+  auto* block = static_cast<Block*>(memory.block);
   memory = {nullptr};
+  forget(block);
+  giveBack(block);
 }
 
 #if defined(TOLM_GUARDED_IMAGES)
-// Check builds: regions that end at an inaccessible page, kept between
-// calls as the buffers above are. A kept region holds its length in bytes
-// at its start; a call takes one of the length it needs.
-namespace {
-size_t pageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
-
-size_t guardedBytes(size_t elements) {
-  const size_t page = pageSize();
-  return (elements * sizeof(int32_t) + page - 1) / page * page + page;
-}
-
-constinit std::atomic<size_t*> keptRegion[keptBuffers] = {};
-}  // namespace
-
-int32_t* takeGuardedImage(size_t elements) {
-  const size_t bytes = guardedBytes(elements);
-  const size_t page = pageSize();
-  void* base = nullptr;
-  for (auto& slot : keptRegion) {
-    if (slot.load(std::memory_order_relaxed) == nullptr) continue;
-    size_t* region = slot.exchange(nullptr, std::memory_order_acquire);
-    if (region == nullptr) continue;
-    if (*region == bytes) {
-      base = region;
-      break;
+int takeGuardedImages(ImageMemory* memory, int32_t** images, const size_t* extents, size_t count) {
+  const auto here = reinterpret_cast<uintptr_t>(__builtin_dwarf_cfa());
+  giveBackLeftCalls(here);
+  for (size_t k = 0; k < count; ++k) {
+    memory[k] = {nullptr};
+    images[k] = nullptr;
+  }
+  for (size_t k = 0; k < count; ++k) {
+    if (extents[k] == 0) continue;
+    Block* block = holdBlock(extents[k]);
+    if (block == nullptr) {
+      for (size_t j = 0; j < k; ++j)
+        if (memory[j].block != nullptr) returnImageMemory(memory[j]);
+      return static_cast<int>(k);
     }
-    // Another length: back to the slot, or to another one.
-    size_t* empty = nullptr;
-    if (!slot.compare_exchange_strong(empty, region, std::memory_order_release, std::memory_order_relaxed) &&
-        !keep(keptRegion, region))
-      munmap(region, *region);
+    record(block, here);
+    memory[k] = {block};
+    images[k] = imageIn(block, extents[k]);
   }
-  if (base == nullptr) {
-    base = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED) return nullptr;
-    mprotect(static_cast<unsigned char*>(base) + bytes - page, page, PROT_NONE);
-  }
-  return reinterpret_cast<int32_t*>(static_cast<unsigned char*>(base) + bytes - page) - elements;
-}
-
-void returnGuardedImage(int32_t* image, size_t elements) {
-  const size_t bytes = guardedBytes(elements);
-  auto* region = reinterpret_cast<size_t*>(reinterpret_cast<unsigned char*>(image + elements) + pageSize() - bytes);
-  *region = bytes;
-  if (!keep(keptRegion, region)) munmap(region, bytes);
+  return -1;
 }
 #endif
 
 void releaseKeptImageMemory() {
-  for (auto& slot : keptBuffer) std::free(slot.exchange(nullptr, std::memory_order_acquire));
-#if defined(TOLM_GUARDED_IMAGES)
-  for (auto& slot : keptRegion)
-    if (size_t* region = slot.exchange(nullptr, std::memory_order_acquire)) munmap(region, *region);
-#endif
+  for (KeptSlot& slot : keptSlot) {
+    slot.held.exchange(false, std::memory_order_acquire);
+    dropBlock(slot.block);
+    slot.block = nullptr;
+  }
 }
 
 namespace rows {

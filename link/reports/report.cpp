@@ -265,9 +265,6 @@ struct ThreadHolds {
   HandOnHold holds[handOnNestingBound];
   int count;
   bool hooked;  // the thread's exit hook is registered
-  // The thread's stack, once a hand-on began with a hold left.
-  uintptr_t stackLow;
-  uintptr_t stackHigh;
 };
 thread_local ThreadHolds threadHolds{};
 
@@ -275,25 +272,6 @@ void releaseThreadHolds(void*) {
   ThreadHolds& t = threadHolds;
   for (int i = 0; i < t.count; ++i) dlclose(t.holds[i].hold);
   t.count = 0;
-}
-
-// Whether an address lies on the calling thread's own stack (not on a
-// signal stack): its bounds are asked for once a thread has a hold left.
-bool onThreadStack(const void* address) {
-  ThreadHolds& t = threadHolds;
-  if (t.stackHigh == 0) {
-    pthread_attr_t attributes;
-    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return false;
-    void* low = nullptr;
-    size_t size = 0;
-    if (pthread_attr_getstack(&attributes, &low, &size) == 0) {
-      t.stackLow = reinterpret_cast<uintptr_t>(low);
-      t.stackHigh = t.stackLow + size;
-    }
-    pthread_attr_destroy(&attributes);
-  }
-  const auto a = reinterpret_cast<uintptr_t>(address);
-  return a >= t.stackLow && a < t.stackHigh;
 }
 
 // Releases the holds of hand-ons that are no longer running, as seen from
