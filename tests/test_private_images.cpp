@@ -784,6 +784,14 @@ bool leaveAReport(Gesv gesv) {
   return false;
 }
 
+// The same, made deeper down the stack than the caller's next calls: those
+// find the frame of the call left gone.
+__attribute__((noinline)) bool leaveAReportDeeper(Gesv gesv) {
+  volatile char below[16 * 1024];
+  below[0] = 0;
+  return leaveAReport(gesv) && below[0] == 0;
+}
+
 // The same in a thread of its own, which ends with it.
 bool leaveAReportInAThread(Gesv gesv) {
   static Gesv called;
@@ -823,6 +831,11 @@ class LeftCalls : public testing::TestWithParam<LeaveCase> {};
 
 TEST_P(LeftCalls, KeepNoMemory) {
   const LeaveCase& c = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+  if (c.way == Leave::byCancellation)
+    GTEST_SKIP() << "AddressSanitizer takes the frames a cancellation unwound for frames still in use (with the "
+                    "reference alone too)";
+#endif
   auto r = runChild({{"TOLM_ILP64", "1"}}, [&] {
     Libraries l = openBoth();
     leaving = c.way;
@@ -859,7 +872,7 @@ INSTANTIATE_TEST_SUITE_P(PrivateImages, LeftCalls,
 // A hundred threads at once leave a report each by a long jump, all of them
 // holding memory for their pivots at the same moment (they meet in the
 // handler), then each solves systems of its own with a factorisation of 300
-// pivots; the library is closed after them. Over cycles of open, threads
+// pivots, from higher up its stack; the library is closed after them. Over cycles of open, threads
 // and close, the results are the reference's, and the heap in use and the
 // mappings stay where they were after the first few, as with the reference.
 TEST(PrivateImages, AHundredThreadsLeaveCallsAtOnce) {
@@ -895,7 +908,7 @@ TEST(PrivateImages, AHundredThreadsLeaveCallsAtOnce) {
         std::vector<std::thread> workers;
         for (int t = 0; t < threads; ++t)
           workers.emplace_back([&, t] {
-            left[t] = leaveAReport(routine<Gesv>(library, "dgesv"));
+            left[t] = leaveAReportDeeper(routine<Gesv>(library, "dgesv"));
             results[t] = getrs<double>(library, 300, factors, pivots.data(), static_cast<unsigned>(t));
           });
         for (auto& w : workers) w.join();
