@@ -869,6 +869,19 @@ INSTANTIATE_TEST_SUITE_P(PrivateImages, LeftCalls,
                                          LeaveCase{"byCancellationOfThreads", Leave::byCancellation, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A scenario run over the 64-bit reference, whose output must show `shows`
+// and memory that stayed steady, then over the library, whose output must be
+// the reference's.
+void expectTheReferencesOutput(const std::function<tolmtest::ChildResult(const char*)>& scenario, const char* shows) {
+  auto reference = scenario(REFERENCE_LAPACK64);
+  ASSERT_EQ(reference.status, 0) << reference.output;
+  ASSERT_NE(reference.output.find(shows), std::string::npos) << reference.output;
+  ASSERT_NE(reference.output.find("memory steady"), std::string::npos) << reference.output;
+  auto ours = scenario(LINK_LIB);
+  EXPECT_EQ(ours.status, 0) << ours.output;
+  EXPECT_EQ(ours.output, reference.output);
+}
+
 // A hundred threads at once leave a report each by a long jump, all of them
 // holding memory for their pivots at the same moment (they meet in the
 // handler), then each solves systems of its own with a factorisation of 300
@@ -928,13 +941,7 @@ TEST(PrivateImages, AHundredThreadsLeaveCallsAtOnce) {
       return 0;
     });
   };
-  auto reference = scenario(REFERENCE_LAPACK64);
-  ASSERT_EQ(reference.status, 0) << reference.output;
-  ASSERT_NE(reference.output.find("reports left: all,"), std::string::npos) << reference.output;
-  ASSERT_NE(reference.output.find("memory steady"), std::string::npos) << reference.output;
-  auto ours = scenario(LINK_LIB);
-  EXPECT_EQ(ours.status, 0) << ours.output;
-  EXPECT_EQ(ours.output, reference.output);
+  expectTheReferencesOutput(scenario, "reports left: all,");
 }
 
 // A call still running keeps its memory while calls inside it are left:
@@ -1048,13 +1055,7 @@ TEST_P(CallsInsideARunningOne, KeepTheirMemory) {
       return 0;
     });
   };
-  auto reference = scenario(REFERENCE_LAPACK64);
-  ASSERT_EQ(reference.status, 0) << reference.output;
-  ASSERT_NE(reference.output.find("pivots untouched"), std::string::npos) << reference.output;
-  ASSERT_NE(reference.output.find("memory steady"), std::string::npos) << reference.output;
-  auto ours = scenario(LINK_LIB);
-  EXPECT_EQ(ours.status, 0) << ours.output;
-  EXPECT_EQ(ours.output, reference.output);
+  expectTheReferencesOutput(scenario, "pivots untouched");
 }
 
 INSTANTIATE_TEST_SUITE_P(PrivateImages, CallsInsideARunningOne,
