@@ -37,6 +37,24 @@ link_map* ownMap() {
   return own;
 }
 
+LoadAnchors loadAnchors() {
+  LoadAnchors anchors{{ownMap(), nullptr}, {0, 0}, 1};  // loaded before any of its code ran
+  link_map* cpu = cpuLibraryMap();
+  if (cpu == nullptr) return anchors;
+  // The count of loads when the CPU library was first seen open (plus one;
+  // 0: not read yet), which its own load came no later than.
+  static constinit std::atomic<unsigned long long> cpuOpenBy{0};
+  unsigned long long by = cpuOpenBy.load(std::memory_order_relaxed);
+  if (by == 0) {
+    by = loadCountsSoFar().adds + 1;
+    cpuOpenBy.store(by, std::memory_order_relaxed);
+  }
+  anchors.maps[1] = cpu;
+  anchors.loadedBy[1] = by - 1;
+  anchors.count = 2;
+  return anchors;
+}
+
 namespace {
 
 // The CPU library and the libraries of its own scope (a core it links, and

@@ -8,6 +8,7 @@
 #include <link.h>
 
 #include "link/dispatch/state.h"
+#include "link/reports/loaded_objects.h"
 
 namespace tolm {
 
@@ -17,6 +18,12 @@ TOLM_HIDDEN link_map* cpuLibraryMap();
 
 // This library's link map.
 TOLM_HIDDEN link_map* ownMap();
+
+// The objects that stay loaded while this library is: itself, and the CPU
+// library once it is open (the library keeps it open as long as it stays
+// loaded itself). Asked before the count of loads a kept choice starts
+// from is read.
+TOLM_HIDDEN LoadAnchors loadAnchors();
 
 // Whether a loaded object is on the CPU side: the CPU library, or a library
 // in its own scope. Where the side is not found yet and mayLook is false

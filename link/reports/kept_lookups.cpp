@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "link/reports/cpu_side.h"
 #include "link/reports/loaded_objects.h"
 
 namespace tolm {
@@ -121,7 +122,7 @@ void* keptLookup(const link_map* object, const char* name, bool reporter, bool& 
       // Objects were loaded or unloaded since: kept where these two are
       // still the loads they were.
       LoadCounts current{};
-      if (!stillLoadedSince(seen, sameLoads(reporter, keptWith), 2, adds, current)) return nullptr;
+      if (!stillLoadedSince(seen, sameLoads(reporter, keptWith), 2, adds, loadAnchors(), current)) return nullptr;
       unsigned expected = before;
       if (k.sequence.compare_exchange_strong(expected, before + 1, std::memory_order_acquire)) {
         k.unloads.store(current.subs + 1, std::memory_order_release);
@@ -142,7 +143,8 @@ void keepLookup(const link_map* object, const char* name, bool reporter, void* d
   if (definitionObject == nullptr) return;
   // The counts now: the lookup holds the two objects (the object's code, on
   // the stack, or a hold), which are the loads it found; one loaded again
-  // later counts from here.
+  // later counts from here, and lands behind the anchors known by then.
+  loadAnchors();
   const LoadCounts now = loadCountsSoFar();
   const unsigned first = firstSlot(object, packed, reporter);
   int taken = -1;

@@ -387,8 +387,11 @@ int readCounts(dl_phdr_info* info, size_t size, void* data) {
 struct Standing {
   const SeenObject* objects;
   int count;
+  const LoadAnchors* anchors;
+  unsigned long long addsThen;
   int places[4];
   int listed;
+  int lastAnchor;  // the place of the last anchor, or -1
   LoadCounts counts;
   bool counted;
 };
@@ -406,6 +409,11 @@ int readStanding(dl_phdr_info* info, size_t size, void* data) {
       continue;
     if (mapOf(info) == o.map) s.places[i] = s.listed;  // the same link map too
   }
+  // An anchor stays loaded: no other object has its address and name.
+  for (int i = 0; i < s.anchors->count; ++i)
+    if (s.anchors->loadedBy[i] <= s.addsThen && s.anchors->maps[i]->l_addr == info->dlpi_addr &&
+        s.anchors->maps[i]->l_name == info->dlpi_name)
+      s.lastAnchor = s.listed;
   ++s.listed;
   return 0;
 }
@@ -481,20 +489,20 @@ uint64_t hashOfName(const char* name) {
 }
 
 bool stillLoadedSince(const SeenObject* objects, const bool* sameLoad, int count, unsigned long long addsThen,
-                      LoadCounts& now) {
-  Standing s{objects, count, {-1, -1, -1, -1}, 0, {0, 0}, false};
+                      const LoadAnchors& anchors, LoadCounts& now) {
+  Standing s{objects, count, &anchors, addsThen, {-1, -1, -1, -1}, 0, -1, {0, 0}, false};
   if (count > static_cast<int>(sizeof s.places / sizeof s.places[0])) return false;
   readyObjectAt();
   dl_iterate_phdr(readStanding, &s);
   if (!s.counted || s.counts.adds < addsThen) return false;
   now = s.counts;
   // What was loaded since stands at the list's end, after every object
-  // that was loaded then and still is.
+  // that was loaded then and still is, the anchors among them.
   const unsigned long long loadedSince = s.counts.adds - addsThen;
   for (int i = 0; i < count; ++i) {
     const int place = s.places[i];
-    if (place < 0 || (sameLoad[i] && static_cast<unsigned long long>(place) + loadedSince >=
-                                         static_cast<unsigned long long>(s.listed)))
+    if (place < 0 || (sameLoad[i] && place > s.lastAnchor &&
+                      static_cast<unsigned long long>(place) + loadedSince >= static_cast<unsigned long long>(s.listed)))
       return false;
   }
   return true;

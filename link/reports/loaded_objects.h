@@ -163,9 +163,17 @@ inline SeenObject seenObject(const link_map* object) {
 // also the same loads: each in the loader's list ahead of every object it
 // could have loaded since (the loader puts what it loads at the end of its
 // list; an object unloaded and loaded again, even at the same link map and
-// address, lands among those). now: the counts the answer holds for.
+// address, lands among those), or ahead of an anchor loaded by addsThen:
+// an object that stays loaded, loaded by the count of loads given with it
+// (what was loaded again since lies behind it, however many objects were
+// loaded and unloaded meanwhile). now: the counts the answer holds for.
+struct LoadAnchors {
+  const link_map* maps[2];
+  unsigned long long loadedBy[2];
+  int count;
+};
 bool stillLoadedSince(const SeenObject* objects, const bool* sameLoad, int count, unsigned long long addsThen,
-                      LoadCounts& now);
+                      const LoadAnchors& anchors, LoadCounts& now);
 
 // Whether the object an address lies in was loaded at start-up: it stays
 // loaded, and needs no hold. Told from the load order, which opens nothing.

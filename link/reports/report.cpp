@@ -34,7 +34,8 @@
 // - a choice is kept while the objects it rests on are the loads it found
 //   (what other threads open and close elsewhere changes nothing):
 //   keptLookup and keepLookup (kept_lookups.cpp), stillLoadedSince
-//   (loaded_objects.cpp); the global scope's first is kept for good
+//   (loaded_objects.cpp), with the objects that stay loaded: loadAnchors
+//   (cpu_side.cpp); the global scope's first is kept for good
 //   where it lies in the program's scope: globalDefinition (binding.cpp);
 // - the reporter's module is kept loaded with a library from its first
 //   report on, for good where no lookup can find it: keepLoadedWith
