@@ -14,12 +14,15 @@ extern "C" {
 typedef void (*CpuReporter)(const char* name, const void* info, size_t nameLength);
 
 // Exported by a CPU library that takes a reporter: called with the link
-// library's reporter and 1 once the library is open, and with the same
-// reporter and 0 before the link library closes it. Called with 2 while it
-// holds it, the reports of every call made through that link library go to
-// its reporter from then on, also where the process has a global xerbla_
-// (the link library's own reporter is not the global scope's first for
-// good).
+// library's reporter and 1 or 2 each time the link library opens it (threads
+// of one link library that open it at once each hand it over), and with the
+// same reporter and -1 or -2 to give back a hold taken with 1 or 2 (a
+// second opening the link library does not keep; the one it keeps, before
+// it closes the library). The library keeps a reporter while it holds it at
+// least once. While a hold taken with 2 is kept, the reports of every call
+// made through that link library go to its reporter, also where the process
+// has a global xerbla_ (the link library's own reporter is not the global
+// scope's first for good).
 // Otherwise a report goes to the global xerbla_, and where there is none to
 // the reporter of the link library whose call made it, where several copies
 // of the link library opened it. Such a library hands every report of its

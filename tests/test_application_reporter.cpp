@@ -1244,4 +1244,137 @@ TEST(ApplicationReporterCopies, FirstReportsWhileAnotherThreadOpensAndClosesALib
   }
 }
 
+// ------------------------------------------------------------ forked children
+// A program forks children while a thread of its opens and closes a library
+// again and again (application_reporter/forking.c), which leaves the
+// loader's list of objects locked in a child where the fork caught that
+// thread inside the loader. The children's first calls and first reports
+// complete as over the reference libraries: the process's first call, made
+// in the child (by the program, or by a plug-in with a reporter of its own
+// that links the library); and the first report of a child whose parent
+// made a call, to the program's reporter.
+TEST(ApplicationReporterEarlyCalls, ChildrenForkedBesideALoadingThreadMakeTheirFirstCallsAndReports) {
+  const std::string programs = REPORT_PROGRAM_DIR, modules = REPORT_MODULE_DIR;
+  struct ForkCase {
+    std::vector<std::string> direct, linked;
+  };
+  const std::vector<ForkCase> cases = {
+      {{programs + "/tolm_forking_program_system", "call"}, {programs + "/tolm_forking_program_link", "call"}},
+      {{programs + "/tolm_forking_program_system", "report"}, {programs + "/tolm_forking_program_link", "report"}},
+      {{programs + "/tolm_forking_host", "plugin-call", modules + "/libtolm_forking_plugin_system.so"},
+       {programs + "/tolm_forking_host", "plugin-call", modules + "/libtolm_forking_plugin_link.so"}},
+      {{programs + "/tolm_forking_host", "plugin-report", modules + "/libtolm_forking_plugin_system.so"},
+       {programs + "/tolm_forking_host", "plugin-report", modules + "/libtolm_forking_plugin_link.so"}},
+  };
+  for (const ForkCase& c : cases) {
+    SCOPED_TRACE(c.direct[1]);
+    const std::string expected = "children: 0 hung, 0 failed\n";
+    auto direct = execute(c.direct, {});
+    ASSERT_EQ(direct.output, expected);
+    auto linked = execute(c.linked, {});
+    EXPECT_EQ(linked.output, expected);
+    EXPECT_EQ(linked.status, 0);
+    // Preloaded over the reference libraries: the program's own calls and
+    // reports, and a plug-in's calls.
+    if (preloadable && c.direct[1] != "plugin-report") {
+      auto preloaded = execute(c.direct, {{"LD_PRELOAD", LINK_LIB}});
+      EXPECT_EQ(preloaded.output, expected);
+      EXPECT_EQ(preloaded.status, 0);
+    }
+  }
+}
+
+// ------------------------------------------ threads making the first calls
+// Threads released at a barrier make the process's first calls at once, in
+// a plug-in with a reporter of its own (application_reporter/racing.c); then
+// the plug-in makes an illegal call. Every opening of the CPU library but
+// the one that holds leaves lapackcpu.so and the reports exactly as one
+// first call leaves them: every report reaches the plug-in's reporter, as
+// over the reference libraries alone, also where a library with another
+// reporter joined the global scope before the first calls, where the
+// plug-in is opened with RTLD_DEEPBIND in a program with a reporter of its
+// own, and where the first calls are illegal themselves. The plug-in links
+// the link library, a private copy of it, or the system's LAPACK (the link
+// library preloaded, or installed in its place). A wrapper of dlsym
+// preloaded ahead of everything that takes 100 ms at the first lookup of
+// the CPU library's hand-over holds the first opening back while the others
+// complete theirs.
+enum class RaceWay { linked, copy, preloaded, inPlace };
+
+struct RaceCase {
+  std::string name, host, open, other, first;
+};
+
+TEST(ApplicationReporterCopies, ThreadsMakingTheFirstCallsAtOnceLeaveTheReportsAsOneFirstCall) {
+  const std::vector<RaceCase> cases = {
+      {"another reporter joined the global scope", "tolm_race_host", "local", "other", "good"},
+      {"opened with RTLD_DEEPBIND beside the program's reporter", "tolm_race_host_reporter", "deepbind", "-", "good"},
+      {"illegal first calls", "tolm_race_host", "local", "-", "illegal"},
+  };
+  for (int width : {32, 64}) {
+    const std::string w = std::to_string(width);
+    const std::string module = std::string(REPORT_MODULE_DIR) + "/libtolm_race_" + w;
+    const std::string other = module + "_other.so";
+    // The private copy: the plug-in linked to a renamed copy of the link
+    // library beside the libraries it finds beside itself.
+    Plugins copy{tolmtest::tempPath("race-copy"), {}};
+    ASSERT_EQ(mkdir(copy.folder.c_str(), 0700), 0);
+    copyLibrariesBesideTheLinkLibrary(copy.folder);
+    ASSERT_TRUE(tolmtest::copyRenamed(mappedLinkLibrary(), copy.folder + "/libtolm_lapack_k1.so",
+                                      {{"libtolm_lapack_link.so", "libtolm_lapack_k1.so"}}));
+    ASSERT_TRUE(tolmtest::copyRenamed(module + "_plugin_link.so", copy.folder + "/plugin.so",
+                                      {{"libtolm_lapack_link.so", "libtolm_lapack_k1.so"}}));
+    const std::string inPlace = folderWithLinkLibraryAs(systemLapack(width));
+    ASSERT_FALSE(inPlace.empty());
+    for (const RaceCase& c : cases) {
+      for (const bool paused : {false, true}) {
+        for (const char* threads : {"2", "8", "32"}) {
+          if (paused && std::string(threads) != "8") continue;
+          auto run = [&](const std::string& plugin, Environment env) {
+            env.push_back({"TOLM_ILP64", width == 64 ? "1" : "0"});
+            if (paused) env.push_back({"DLSYM_WRAPPER_PAUSE", "tolmCpuReporter"});
+            return execute({std::string(REPORT_PROGRAM_DIR) + "/" + c.host, plugin, c.open,
+                            c.other == "other" ? other : "-", threads, c.first},
+                           env);
+          };
+          const std::string wrapper = paused ? std::string(DLSYM_WRAPPER_LIB) : "";
+          auto preload = [&](const std::string& library) -> std::optional<std::string> {
+            const std::string list = wrapper.empty() ? library : library.empty() ? wrapper : wrapper + " " + library;
+            return list.empty() ? std::nullopt : std::optional<std::string>(list);
+          };
+          auto direct = run(module + "_plugin_system.so", {{"LD_PRELOAD", preload("")}});
+          ASSERT_EQ(direct.status, 0) << direct.output;
+          ASSERT_NE(direct.output.find("plug-in handler: 'DGETRF', INFO 4\nINFO -4\nend\n"), std::string::npos)
+              << direct.output;
+          for (RaceWay way : {RaceWay::linked, RaceWay::copy, RaceWay::preloaded, RaceWay::inPlace}) {
+            if ((way == RaceWay::preloaded || paused) && !preloadable) continue;
+            const char* names[] = {"linked", "a private copy", "preloaded", "in place"};
+            SCOPED_TRACE(w + "-bit, " + c.name + ", " + threads + " threads, " + names[static_cast<int>(way)] +
+                         (paused ? ", the first opening held back" : ""));
+            // Many runs: the threads meet in another order each time.
+            for (int round = 0; round < (paused ? 1 : 4); ++round) {
+              ChildResult through;
+              if (way == RaceWay::linked)
+                through = run(module + "_plugin_link.so", {{"LD_PRELOAD", preload("")}});
+              else if (way == RaceWay::copy)
+                through =
+                    run(copy.folder + "/plugin.so", {{"LD_PRELOAD", preload("")}, {"LD_LIBRARY_PATH", copy.folder}});
+              else if (way == RaceWay::preloaded)
+                through = run(module + "_plugin_system.so", {{"LD_PRELOAD", preload(LINK_LIB)}});
+              else
+                through =
+                    run(module + "_plugin_system.so", {{"LD_PRELOAD", preload("")}, {"LD_LIBRARY_PATH", inPlace}});
+              EXPECT_EQ(through.output, direct.output);
+              EXPECT_EQ(through.status, direct.status);
+              if (through.output != direct.output) break;
+            }
+          }
+        }
+      }
+    }
+    removeFolder(copy.folder);
+    removeFolder(inPlace);
+  }
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 #include <pthread.h>
 #include <sched.h>
 #include <stdio_ext.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "link/dispatch/crossover.h"
 #include "tests/child.h"
@@ -211,6 +214,53 @@ FakeCpuControl* fakeControl() {
 }
 
 int exitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+// A first call made while the process lacks a file descriptor or memory
+// for the CPU library is refused with the error line; a later call, once
+// they are to be had again, opens it and is served. A library that cannot
+// be opened at all stays failed (above).
+TEST(Startup, AFailureOfTheMomentToOpenTheCpuLibraryIsNotFinal) {
+  struct Want {
+    const char* name;
+    int resource;
+    const char* why;
+  };
+  for (const Want& want : {Want{"no descriptor", RLIMIT_NOFILE, "Too many open files"},
+                           Want{"no memory", RLIMIT_AS, "failed to map segment from shared object"}}) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers' runtimes need the address space they reserved.
+    if (want.resource == RLIMIT_AS) continue;
+#endif
+    SCOPED_TRACE(want.name);
+    auto r = runChild(withFake({}), [&] {
+      rlimit before{};
+      getrlimit(want.resource, &before);
+      std::vector<int> descriptors;
+      if (want.resource == RLIMIT_NOFILE) {
+        for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) descriptors.push_back(fd);
+      } else {
+        // Every page of address space the limit leaves taken.
+        rlimit tight = before;
+        tight.rlim_cur = 1ul << 32;
+        setrlimit(RLIMIT_AS, &tight);
+        for (size_t size = 1ul << 24; size >= 4096; size /= 2)
+          while (mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0) != MAP_FAILED) {
+          }
+      }
+      callOnce();
+      for (int fd : descriptors) close(fd);
+      setrlimit(want.resource, &before);
+      std::printf("to be had again\n");
+      callOnce();
+      callOnce();
+      return fakeControl()->calls;
+    });
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output.rfind("tolm error: failed to read '" + fakePath + ": ", 0), 0u) << r.output;
+    EXPECT_NE(r.output.find(std::string(want.why) + "'\nto be had again\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("previous attempt"), std::string::npos) << r.output;
+  }
+}
 
 TEST(Startup, CallFromTheCpuLibrarysConstructorIsRefused) {
   // Refused with one line, never a wait for the thread's own lock; the call

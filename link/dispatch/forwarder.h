@@ -322,7 +322,8 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardFull(P... p) {
   if constexpr (RowOf<R>::applicationDefinitionFirst && RowOf<R>::hasScalars) {
     const DispatchState& s = dispatchState;
     const void* from = __builtin_return_address(0);
-    if (s.ilp64 && cpuLibraryHandle() != nullptr && !s.cpuReportsWide.load(std::memory_order_relaxed) &&
+    const uintptr_t outcome = s.ilp64 ? cpuOutcome() : 0;
+    if (cpuOutcomeOpen(outcome) && (outcome & cpuOutcomeReportsWide) == 0 &&
         (isOwnCode(from) || isCpuLibraryCode(from)))
       return forwardWidened<R>(std::index_sequence_for<P...>{}, from, p...);
   }

@@ -2,11 +2,14 @@
 #include "link/dispatch/state.h"
 
 #include <dlfcn.h>
+#include <libintl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/single_threaded.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
@@ -23,14 +26,16 @@ extern "C" int __cxa_atexit(void (*fn)(void*), void* arg, void* dso);
 
 namespace tolm {
 
-constinit DispatchState dispatchState = {0, nullptr, {0}, {0}, 0, 0, {nullptr}, {0}, {}, PTHREAD_MUTEX_INITIALIZER,
-                                         0, 0,       {0}};
-
-constinit const char cpuLibraryFailed = 0;
+constinit DispatchState dispatchState = {0, nullptr, {0}, {0}, 0, 0, {0}, {}, PTHREAD_MUTEX_INITIALIZER, 0, 0, {0}};
 
 namespace {
 
 constexpr const char* defaultCpuLibrary = "lapackcpu.so";
+
+// Set by the exit hook. At process exit every exit hook runs before any
+// library's destructor; when the library is unloaded, its destructor runs
+// first and the hooks registered for it after.
+bool exitHookRan = false;
 
 bool isExactlyOne(const char* value) { return value != nullptr && value[0] == '1' && value[1] == '\0'; }
 
@@ -82,9 +87,8 @@ struct InitMutexThread {
   int openingCpuLibrary;
 };
 constinit thread_local InitMutexThread initMutexThread = {0, 0, PTHREAD_CANCEL_ENABLE, 0};
-pthread_once_t forkHandlersOnce = PTHREAD_ONCE_INIT;
 
-void takeInitMutex() {
+void lockInitMutex() {
   pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &initMutexThread.cancelStateBefore);
   pthread_mutex_lock(&dispatchState.initMutex);
   initMutexThread.holds = 1;
@@ -94,30 +98,6 @@ void unlockInitMutex() {
   initMutexThread.holds = 0;
   pthread_mutex_unlock(&dispatchState.initMutex);
   pthread_setcancelstate(initMutexThread.cancelStateBefore, nullptr);
-}
-
-// A fork waits until no other thread is inside the one-time work, so that
-// the child never inherits the lock held by a thread it does not have. When
-// the thread doing that work forks, its child carries the work on.
-void lockBeforeFork() {
-  if (initMutexThread.holds) return;
-  takeInitMutex();
-  initMutexThread.lockedForFork = 1;
-}
-
-void unlockAfterFork() {
-  if (!initMutexThread.lockedForFork) return;
-  initMutexThread.lockedForFork = 0;
-  unlockInitMutex();
-}
-
-void registerForkHandlers() { pthread_atfork(lockBeforeFork, unlockAfterFork, unlockAfterFork); }
-
-void lockInitMutex() {
-  // In place before the lock is first taken: no fork finds it held without
-  // them.
-  pthread_once(&forkHandlersOnce, registerForkHandlers);
-  takeInitMutex();
 }
 
 // What opening the CPU library needs before its dlopen, made once, with
@@ -141,7 +121,7 @@ CpuPath prepareCpuLibraryPath() {
   size_t length = std::strlen(path);
   if (length >= sizeof s.cpuLibraryPath) {
     logLine("tolm error: Initialization failed, filename path is too long\n");
-    s.cpuLibrary.store(const_cast<char*>(&cpuLibraryFailed), std::memory_order_release);
+    s.cpuLibrary.store(cpuOutcomeFailed, std::memory_order_release);
     return noPath;
   }
   std::memcpy(s.cpuLibraryPath, path, length + 1);
@@ -154,6 +134,114 @@ int refuseForEarlierFailure() {
   return 0;
 }
 
+// One opening of the CPU library: its handle (null where the loader failed),
+// and how the library holds this library's reporter for it (the holding
+// handed over: 0 where it takes none).
+struct CpuOpening {
+  void* handle;
+  int holding;
+};
+
+// Openings in progress, in any thread.
+constinit std::atomic<int> openingsInProgress{0};
+
+// The loader's dlopen of the CPU library, as this library's: a name without
+// a slash is searched for in its run path (lapackcpu.so beside it), whatever
+// stands in between.
+
+void* openCpuLibraryFile(const char* path) {
+  initMutexThread.openingCpuLibrary = 1;
+  openingsInProgress.fetch_add(1, std::memory_order_relaxed);
+  void* handle = openFromHere(path, RTLD_LAZY | RTLD_LOCAL);
+  openingsInProgress.fetch_sub(1, std::memory_order_relaxed);
+  initMutexThread.openingCpuLibrary = 0;
+  return handle;
+}
+
+// Whether the loader's error text for a failed dlopen tells of a want of the
+// moment (no file descriptor, no memory): a later attempt may open the
+// library. The loader ends such a text with the system's text of the error,
+// in the locale's language, or tells of a segment it could not map.
+bool failureOfTheMoment(const char* why) {
+  if (why == nullptr) return false;
+  const size_t length = std::strlen(why);
+  for (int error : {EMFILE, ENFILE, ENOMEM, EAGAIN}) {
+    char buffer[128];
+    const char* text = strerror_r(error, buffer, sizeof buffer);
+    const size_t n = std::strlen(text);
+    if (length >= n + 2 && std::memcmp(why + length - n - 2, ": ", 2) == 0 && std::strcmp(why + length - n, text) == 0)
+      return true;
+  }
+  return std::strstr(why, dgettext("libc", "failed to map segment from shared object")) != nullptr;
+}
+
+// An opening that a fork prepared (see prepareCpuLibraryForFork): the
+// library opened, and the holding its hand-over is to take, decided; the
+// hand-over itself is left to the opening that takes it. State 0: none yet;
+// 1: being made, or taken; 2: ready; 3: none to be made.
+struct PreparedOpening {
+  std::atomic<int> state;
+  CpuOpening opening;
+  char path[cpuLibraryPathSize];
+};
+constinit PreparedOpening preparedOpening{};
+
+// The prepared opening of path, taken, its reporter handed over; none where
+// none is ready, or it is of another path (it then stays, for no use).
+CpuOpening takePreparedOpening(const char* path) {
+  PreparedOpening& p = preparedOpening;
+  int ready = 2;
+  if (p.state.load(std::memory_order_relaxed) != 2 ||
+      !p.state.compare_exchange_strong(ready, 1, std::memory_order_acquire))
+    return {nullptr, 0};
+  if (std::strcmp(p.path, path) != 0) {
+    p.state.store(2, std::memory_order_release);
+    return {nullptr, 0};
+  }
+  const CpuOpening opening = p.opening;
+  handCpuLibraryReporter(opening.handle, opening.holding);
+  return opening;
+}
+
+// What a thread that found the CPU library not open publishes: its own
+// opening, where no other thread's came first (also in place of a failure
+// published meanwhile: a library that opened is never given up for another
+// thread's failure). One that came second gives back what it took itself,
+// its hold of this library's reporter and its handle, and undoes nothing of
+// the one published. 1: the library is open.
+int publishOpening(const CpuOpening& opening) {
+  DispatchState& s = dispatchState;
+  const uintptr_t outcome = reinterpret_cast<uintptr_t>(opening.handle) |
+                            (opening.holding > 0 ? cpuOutcomeReportsWide : 0) |
+                            (opening.holding == 2 ? cpuOutcomeEveryReport : 0);
+  uintptr_t seen = s.cpuLibrary.load(std::memory_order_acquire);
+  while (!cpuOutcomeOpen(seen))
+    if (s.cpuLibrary.compare_exchange_weak(seen, outcome, std::memory_order_acq_rel, std::memory_order_acquire))
+      return 1;
+  handCpuLibraryReporter(opening.handle, -opening.holding);
+  dlclose(opening.handle);
+  return 1;
+}
+
+// A thread's opening that failed (why: the loader's text). A failure of the
+// moment refuses the call, with the error line, and publishes nothing: a
+// later call opens the library again. Any other is final where it is the
+// first outcome. 1: another thread's opening serves the call.
+int openingFailed(const char* why) {
+  DispatchState& s = dispatchState;
+  uintptr_t seen = 0;
+  if (failureOfTheMoment(why)) {
+    seen = s.cpuLibrary.load(std::memory_order_acquire);
+  } else if (s.cpuLibrary.compare_exchange_strong(seen, cpuOutcomeFailed, std::memory_order_acq_rel,
+                                                  std::memory_order_acquire)) {
+    seen = 0;
+  }
+  if (cpuOutcomeOpen(seen)) return 1;
+  if (seen == cpuOutcomeFailed) return refuseForEarlierFailure();
+  logLine("tolm error: failed to read '%s'\n", why != nullptr ? why : "");
+  return 0;
+}
+
 int openCpuLibraryUncancelled() {
   DispatchState& s = dispatchState;
   lockInitMutex();
@@ -162,49 +250,112 @@ int openCpuLibraryUncancelled() {
   const bool hasPath = cpuPath == prepared;
   unlockInitMutex();
   if (!hasPath) return preparing ? 0 : refuseForEarlierFailure();
-  initMutexThread.openingCpuLibrary = 1;
-  // Opened as this library's: a name without a slash is searched for in
-  // its run path (lapackcpu.so beside it), whatever stands in between.
-  void* handle = openFromHere(s.cpuLibraryPath, RTLD_LAZY | RTLD_LOCAL);
-  initMutexThread.openingCpuLibrary = 0;
-  const char* why = handle == nullptr ? dlerror() : nullptr;
-  bool handed = false;
-  if (handle != nullptr) {
+  CpuOpening opening = takePreparedOpening(s.cpuLibraryPath);
+  if (opening.handle == nullptr) {
+    opening.handle = openCpuLibraryFile(s.cpuLibraryPath);
+    if (opening.handle == nullptr) return openingFailed(dlerror());
     // Before the handle is published: every call that finds it open finds
     // the CPU library holding this library's reporter.
-    handed = handCpuLibraryReporter(handle, 1);
-    s.cpuReportsWide.store(handed ? 1 : 0, std::memory_order_relaxed);
-    // The reports of calls through this library go to its own reporter,
-    // where the global scope's first xerbla_ may be another one.
-    if (handed && reportsOfEveryCall()) handCpuLibraryReporter(handle, 2);
+    opening.holding = reporterHolding(opening.handle);
+    handCpuLibraryReporter(opening.handle, opening.holding);
   }
-  void* outcome = handle != nullptr ? handle : const_cast<char*>(&cpuLibraryFailed);
-  void* first = nullptr;
-  if (s.cpuLibrary.compare_exchange_strong(first, outcome, std::memory_order_acq_rel, std::memory_order_acquire)) {
-    if (handle != nullptr) return 1;
-    logLine("tolm error: failed to read '%s'\n", why != nullptr ? why : "");
-    return 0;
-  }
-  if (handle != nullptr) {
-    if (handed) handCpuLibraryReporter(handle, 0);
-    dlclose(handle);
-  }
-  return first != &cpuLibraryFailed ? 1 : refuseForEarlierFailure();
+  return publishOpening(opening);
 }
 
 // Opens the CPU library, with no lock of this library's held: the loader's
 // lock, which dlopen takes, may be held by a thread that runs a library's
 // constructor, and routine calls made there wait for nothing of this
 // library's. Threads that find it not open yet may each open it; the first
-// outcome published holds for every thread, and a thread whose handle came
-// second gives its reporter back and closes that handle (the library stays
-// open with the first). No cancellation acts inside. 1 when it is open.
+// opening published holds for every thread (see publishOpening). No
+// cancellation acts inside. 1 when it is open.
 int openCpuLibrary() {
   int cancelState;
   pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelState);
   const int open = openCpuLibraryUncancelled();
   pthread_setcancelstate(cancelState, nullptr);
   return open;
+}
+
+// ------------------------------------------------------------------ fork
+// A child the process forks while another thread is inside the dynamic
+// loader (a thread that opens and closes plug-ins) finds the loader's list
+// of objects locked by a thread it does not have: a dlopen of an object not
+// loaded yet, or a walk of the list, waits there for ever, and a dlopen of
+// one that is loaded may end the child in the loader's consistency check.
+// So where the process has other threads, each fork first does in the
+// parent what the child's first call and first report would ask of the
+// loader that way: the CPU library opened (not published: the first call,
+// in the parent or a child, takes that opening and hands the reporter
+// over, which asks the loader for no more than a lookup) and the
+// report's one-time reads. A fork made while a thread opens the CPU library
+// (its own, or another one whose dlopen runs the CPU library's
+// constructors, which may wait for the forking thread) leaves that to the
+// child, as does one that finds nothing to do for it.
+void prepareCpuLibraryForFork() {
+  DispatchState& s = dispatchState;
+  PreparedOpening& p = preparedOpening;
+  if (s.cpuLibrary.load(std::memory_order_acquire) != 0) return;
+  int none = 0;
+  if (p.state.load(std::memory_order_relaxed) != 0 ||
+      !p.state.compare_exchange_strong(none, 1, std::memory_order_acquire))
+    return;
+  // The path the first call opens: the one prepared, or the one the
+  // environment names now (read as it is, not kept: the first call reads
+  // it).
+  lockInitMutex();
+  const char* path = cpuPath == prepared  ? s.cpuLibraryPath
+                     : cpuPath == noPath  ? nullptr
+                     : environmentScanned ? environmentValue(Variable::cpuLib)
+                                          : std::getenv("TOLM_CPU_LIB");
+  if (path == nullptr && cpuPath != noPath) path = defaultCpuLibrary;
+  const bool fits = path != nullptr && std::strlen(path) < sizeof p.path;
+  if (fits) std::strcpy(p.path, path);
+  unlockInitMutex();
+  void* handle = fits ? openCpuLibraryFile(p.path) : nullptr;
+  if (handle == nullptr) {
+    // Tried again at a later fork only after a failure of the moment.
+    p.state.store(fits && failureOfTheMoment(dlerror()) ? 0 : 3, std::memory_order_release);
+    return;
+  }
+  p.opening = {handle, reporterHolding(handle)};
+  p.state.store(2, std::memory_order_release);
+}
+
+// A fork waits until no other thread is inside the one-time work, so that
+// the child never inherits the lock held by a thread it does not have. When
+// the thread doing that work forks, its child carries the work on.
+void prepareForFork() {
+  if (!__libc_single_threaded && !exitHookRan && !initMutexThread.holds &&
+      openingsInProgress.load(std::memory_order_relaxed) == 0) {
+    prepareCpuLibraryForFork();
+    prepareReportsForFork();
+  }
+  if (initMutexThread.holds) return;
+  lockInitMutex();
+  initMutexThread.lockedForFork = 1;
+}
+
+void unlockAfterFork() {
+  if (!initMutexThread.lockedForFork) return;
+  initMutexThread.lockedForFork = 0;
+  unlockInitMutex();
+}
+
+// In place from the load on: a process may fork before its first call, and
+// a child forked while another thread held the C library's lock of exit
+// hooks (a dlopen or dlclose registering or running a library's) finds it
+// held for ever, so its first call registers none.
+__attribute__((constructor)) void registerHooks() {
+  pthread_atfork(prepareForFork, unlockAfterFork, unlockAfterFork);
+  __cxa_atexit(shutdownAtExit, nullptr, &__dso_handle);
+}
+
+// Frees what a fork prepared and no opening took: when the library is
+// unloaded.
+void releasePreparedOpening() {
+  PreparedOpening& p = preparedOpening;
+  if (p.state.load(std::memory_order_acquire) == 2) dlclose(p.opening.handle);
+  p.state.store(3, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -243,21 +394,21 @@ void openDebugLog() {
 
 namespace {
 
-// Set by the exit hook. At process exit every exit hook runs before any
-// library's destructor; when the library is unloaded, its destructor runs
-// first and the hooks registered for it after.
-bool exitHookRan = false;
-
 // What the process opened for this library: released when the library is
 // unloaded, so that a program which opens and closes it again and again
 // keeps no file, handle or memory of it. At process exit everything stays:
 // other threads, and other libraries' destructors, may still call routines.
 __attribute__((destructor)) void releaseOnUnload() {
   DispatchState& s = dispatchState;
-  if (exitHookRan || !s.gpuInitDone.load(std::memory_order_acquire)) return;
+  if (exitHookRan) return;
+  releasePreparedOpening();
+  if (!s.gpuInitDone.load(std::memory_order_acquire)) return;
   if (s.logStream != nullptr && s.logStream != stdout) std::fclose(s.logStream);
+  const uintptr_t outcome = cpuOutcome();
   if (void* cpu = cpuLibraryHandle()) {
-    handCpuLibraryReporter(cpu, 0);
+    handCpuLibraryReporter(cpu, (outcome & cpuOutcomeEveryReport) != 0   ? -2
+                                : (outcome & cpuOutcomeReportsWide) != 0 ? -1
+                                                                         : 0);
     dlclose(cpu);
   }
   releaseKeptImageMemory();
@@ -265,9 +416,10 @@ __attribute__((destructor)) void releaseOnUnload() {
 
 }  // namespace
 
+// The GPU library shut down where the start-up initialised it.
 void shutdownAtExit(void*) {
   exitHookRan = true;
-  if (!dispatchState.gpuUnavailable) tolmShutdown();
+  if (dispatchState.gpuInitDone.load(std::memory_order_acquire) && !dispatchState.gpuUnavailable) tolmShutdown();
 }
 
 bool processExiting() { return exitHookRan; }
@@ -293,9 +445,6 @@ GpuStatus initializeGpuOnce() {
     }
     s.gpuUnavailable = 1;
   }
-  // Also when the GPU library is not there: the hook tells the library's
-  // destructor that the process is exiting.
-  __cxa_atexit(shutdownAtExit, nullptr, &__dso_handle);
   loadCrossoverList();
   s.gpuInitDone.store(1, std::memory_order_release);
   unlockInitMutex();
@@ -303,16 +452,15 @@ GpuStatus initializeGpuOnce() {
 }
 
 int loadCpuLibraryOnce() {
-  void* outcome = dispatchState.cpuLibrary.load(std::memory_order_acquire);
-  if (outcome == nullptr) {
-    if (initMutexThread.holds || initMutexThread.openingCpuLibrary) {
-      logLine("tolm error: a call made during the library's own start-up cannot be served\n");
-      return 0;
-    }
-    // The attempt that publishes the outcome writes its own error line.
-    return openCpuLibrary();
+  const uintptr_t outcome = cpuOutcome();
+  if (cpuOutcomeOpen(outcome)) return 1;
+  if (outcome == cpuOutcomeFailed) return refuseForEarlierFailure();
+  if (initMutexThread.holds || initMutexThread.openingCpuLibrary) {
+    logLine("tolm error: a call made during the library's own start-up cannot be served\n");
+    return 0;
   }
-  return outcome != &cpuLibraryFailed ? 1 : refuseForEarlierFailure();
+  // The attempt that publishes the outcome writes its own error line.
+  return openCpuLibrary();
 }
 
 void reportMissingSymbol(const char* routine) {

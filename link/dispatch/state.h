@@ -25,14 +25,10 @@ struct DispatchState {
   std::atomic<int> gpuAlways;
   int ilp64;
   int gpuUnavailable;
-  // The outcome of the first attempt to open the CPU library that completed:
-  // its handle, or &cpuLibraryFailed; null before. (cpuLibraryHandle tells
-  // the handle.)
-  std::atomic<void*> cpuLibrary;
-  // The CPU library takes this library's reporter, and hands the reports of
-  // its routines on with INFO as a 64-bit integer; another one hands its own
-  // 32-bit INFO on.
-  std::atomic<int> cpuReportsWide;
+  // The outcome of opening the CPU library, as published: 0 before; the
+  // handle with the bits of cpuOutcome (see below) once it is open;
+  // cpuOutcomeFailed after a failure that is final.
+  std::atomic<uintptr_t> cpuLibrary;
   char cpuLibraryPath[cpuLibraryPathSize];
   pthread_mutex_t initMutex;
   int logReady;
@@ -42,14 +38,25 @@ struct DispatchState {
 
 TOLM_HIDDEN extern DispatchState dispatchState;
 
-// The outcome a failed attempt to open the CPU library publishes.
-TOLM_HIDDEN extern const char cpuLibraryFailed;
+// The published outcome of opening the CPU library. A handle from the
+// dynamic loader is the address of its record of the object, aligned to
+// more than the two bits below, which tell how the library took this
+// library's reporter: it took it (and hands the reports of its routines on
+// with INFO as a 64-bit integer; another one reports with its own 32-bit
+// INFO), and was asked for the reports of every call through this library.
+constexpr uintptr_t cpuOutcomeFailed = 1;
+constexpr uintptr_t cpuOutcomeReportsWide = 1;
+constexpr uintptr_t cpuOutcomeEveryReport = 2;
+constexpr uintptr_t cpuOutcomeBits = 3;
+
+inline uintptr_t cpuOutcome() { return dispatchState.cpuLibrary.load(std::memory_order_acquire); }
+inline bool cpuOutcomeOpen(uintptr_t outcome) { return outcome > cpuOutcomeBits; }
 
 // The CPU library's handle, or null where it is not open (not yet, or the
 // attempt failed).
 inline void* cpuLibraryHandle() {
-  void* handle = dispatchState.cpuLibrary.load(std::memory_order_acquire);
-  return handle != &cpuLibraryFailed ? handle : nullptr;
+  const uintptr_t outcome = cpuOutcome();
+  return cpuOutcomeOpen(outcome) ? reinterpret_cast<void*>(outcome & ~cpuOutcomeBits) : nullptr;
 }
 
 // The library's environment variables (TOLM_ and the name).
@@ -85,7 +92,7 @@ inline GpuStatus initializeGpu() {
 
 // 1 when the CPU library is open, 0 when it is not (after writing why).
 inline int loadCpuLibrary() {
-  if (cpuLibraryHandle() != nullptr) return 1;
+  if (cpuOutcomeOpen(cpuOutcome())) return 1;
   return loadCpuLibraryOnce();
 }
 

@@ -46,8 +46,9 @@ LoadAnchors loadAnchors() {
   static constinit std::atomic<unsigned long long> cpuOpenBy{0};
   unsigned long long by = cpuOpenBy.load(std::memory_order_relaxed);
   if (by == 0) {
-    by = loadCountsSoFar().adds + 1;
-    cpuOpenBy.store(by, std::memory_order_relaxed);
+    // The first count published holds for every thread.
+    const unsigned long long counted = loadCountsSoFar().adds + 1;
+    by = cpuOpenBy.compare_exchange_strong(by, counted, std::memory_order_relaxed) ? counted : by;
   }
   anchors.maps[1] = cpu;
   anchors.loadedBy[1] = by - 1;
@@ -110,33 +111,58 @@ bool acceptableNow(const void* entry) {
          !isLinkLibraryCopyAt(entry);
 }
 
+bool cpuLibraryHandsEveryReport() {
+  const uintptr_t outcome = cpuOutcome();
+  return cpuOutcomeOpen(outcome) && (outcome & cpuOutcomeEveryReport) != 0;
+}
+
 namespace {
 
-// Whether the CPU library hands this library the reports of every call.
-constinit std::atomic<bool> everyReport{false};
+// Whether the CPU library is to hand this library the reports of every call
+// made through it (see reporterHolding). Not where this library's reporter
+// comes first in the global scope, nor where its own reporter is the global
+// scope's first and stays first (it lies in the program or a library the
+// program needs). This library's reporter is chosen only where that
+// decides: while the CPU library is opened by a call from a constructor,
+// choosing it may hold a library whose constructors have not run yet.
+bool reportsOfEveryCall() {
+  const GlobalLookup global = globalLookup(reporterName);
+  return !global.ownFirst &&
+         !(global.entry != nullptr && inProgramScope(global.entry) && ownDefinition() == global.entry);
+}
+
+CpuReporterHandover handoverOf(void* cpuLibrary) {
+  return reinterpret_cast<CpuReporterHandover>(dlsym(cpuLibrary, cpuReporterHandoverName));
+}
 
 }  // namespace
 
-bool cpuLibraryHandsEveryReport() { return everyReport.load(std::memory_order_relaxed); }
-
-bool reportsOfEveryCall() {
-  // Not where this library's reporter comes first in the global scope, nor
-  // where its own reporter is the global scope's first and stays first (it
-  // lies in the program or a library the program needs).
-  // This library's reporter is chosen only where that decides: while the
-  // CPU library is opened by a call from a constructor, choosing it may
-  // hold a library whose constructors have not run yet.
-  const GlobalLookup global = globalLookup(reporterName);
-  const bool every =
-      !global.ownFirst && !(global.entry != nullptr && inProgramScope(global.entry) && ownDefinition() == global.entry);
-  everyReport.store(every, std::memory_order_relaxed);
-  return every;
+int reporterHolding(void* cpuLibrary) {
+  if (handoverOf(cpuLibrary) == nullptr) return 0;
+  return reportsOfEveryCall() ? 2 : 1;
 }
 
-bool handCpuLibraryReporter(void* cpuLibrary, int holding) {
-  auto handover = reinterpret_cast<CpuReporterHandover>(dlsym(cpuLibrary, cpuReporterHandoverName));
-  if (handover != nullptr) handover(reinterpret_cast<CpuReporter>(reinterpret_cast<void*>(&tolmBody_xerbla)), holding);
-  return handover != nullptr;
+void handCpuLibraryReporter(void* cpuLibrary, int holding) {
+  if (holding == 0) return;
+  if (CpuReporterHandover handover = handoverOf(cpuLibrary))
+    handover(reinterpret_cast<CpuReporter>(reinterpret_cast<void*>(&tolmBody_xerbla)), holding);
+}
+
+void prepareReportsForFork() {
+  // Once, and once more when the CPU library has been opened since.
+  static constinit std::atomic<int> done{0};  // 1: read; 2: read with the CPU library open
+  const int cpuOpen = cpuLibraryMap() != nullptr ? 2 : 1;
+  if (done.load(std::memory_order_acquire) >= cpuOpen) return;
+  findLoaderAndCLibrary();
+  readyObjectAt();
+  loaderLookup();
+  globalDefinition();
+  ownDefinition();
+  if (cpuOpen == 2) {
+    isCpuSide(ownMap());
+    loadAnchors();
+  }
+  done.store(cpuOpen, std::memory_order_release);
 }
 
 bool isCpuLibraryCode(const void* address) {

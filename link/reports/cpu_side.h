@@ -45,7 +45,7 @@ TOLM_HIDDEN bool acceptable(const void* entry);
 TOLM_HIDDEN bool acceptableNow(const void* entry);
 
 // Whether the CPU library was asked to hand this library the reports of
-// every call made through it (see reportsOfEveryCall in report.h).
+// every call made through it (see reporterHolding in report.h).
 TOLM_HIDDEN bool cpuLibraryHandsEveryReport();
 
 }  // namespace tolm

@@ -56,7 +56,7 @@
 //   keepHold, releaseGoneHolds (here);
 // - the CPU library gets this library's reporter, and is asked for every
 //   report where this library's reporter is not the global scope's first
-//   for good: handCpuLibraryReporter and reportsOfEveryCall (cpu_side.cpp).
+//   for good: reporterHolding and handCpuLibraryReporter (cpu_side.cpp).
 #include "link/reports/report.h"
 
 #include <pthread.h>

@@ -72,17 +72,23 @@ TOLM_HIDDEN TOLM_COLD ApplicationEntry applicationDefinition(const void* handOnF
 // one the loader bound.
 TOLM_HIDDEN TOLM_COLD void* routineBoundAtLoad(const char* routine, void* found, void* own);
 
-// Hands the CPU library (a handle of it) this library's reporter (holding
-// 1), or takes it back (0), where the CPU library takes one: its routines'
-// reports reach this library also when it is not in the process's global
-// scope; with 2, asks for the reports of every call through this library,
-// also where the process has a global xerbla_. False when it takes none.
-TOLM_HIDDEN TOLM_COLD bool handCpuLibraryReporter(void* cpuLibrary, int holding);
+// How the CPU library (a handle of it) is to hold this library's reporter:
+// 0 where it takes none; 2 where it is to hand this library the reports of
+// every call through it, also where the process has a global xerbla_ (this
+// library's own reporter is not the one the global scope has first for
+// good); 1 otherwise. Its routines' reports then reach this library also
+// where it is not in the process's global scope.
+TOLM_HIDDEN TOLM_COLD int reporterHolding(void* cpuLibrary);
 
-// Whether the CPU library is to hand this library the reports of every call
-// made through it, also where the process has a global xerbla_: where its
-// own reporter is not the one the global scope has first for good.
-TOLM_HIDDEN TOLM_COLD bool reportsOfEveryCall();
+// Hands the CPU library this library's reporter with a holding of
+// reporterHolding, or gives back (with minus that holding) the hold taken
+// with it. Nothing with 0.
+TOLM_HIDDEN TOLM_COLD void handCpuLibraryReporter(void* cpuLibrary, int holding);
+
+// What a report reads of the dynamic loader once, read before a fork in a
+// process with other threads: a child may find the loader's list locked by
+// a thread it does not have.
+TOLM_HIDDEN TOLM_COLD void prepareReportsForFork();
 
 // Whether an address lies on the CPU side: the CPU library, or a library in
 // its own scope (a core it links).

@@ -2,12 +2,14 @@
 // lengths, or whose result comes back another way, in the system library;
 // and the error reporter that the library's routines call.
 #include <dlfcn.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "interfaces/cpu_library.h"
@@ -49,20 +51,27 @@ namespace {
 // handed it when they opened it: a list of entries that later libraries take
 // again once their holders gave them back. The first few are this library's
 // own; more, for more libraries open at once, are allocated, and released
-// when this library is unloaded. A library that asked for every report of
-// its calls (everyReport) gets them also where the process has a global
-// xerbla_.
+// when this library is unloaded. An entry counts the holds of its reporter
+// (a link library whose threads opened this library at once hands it over
+// once for each opening, and gives back the holds of the openings it did
+// not keep), and those that asked for every report of the calls made
+// through that library (everyReport while there are any): its reports then
+// go to it also where the process has a global xerbla_. The counts change
+// under handoverLock; reports read the reporters and everyReport without it.
 struct HeldReporter {
   std::atomic<CpuReporter> reporter;
   std::atomic<bool> everyReport;
   HeldReporter* next;
+  int holds;
+  int askingHolds;
 };
 constexpr int ownEntries = 4;
 constinit HeldReporter ownHeld[ownEntries] = {
-    {{}, {}, &ownHeld[1]}, {{}, {}, &ownHeld[2]}, {{}, {}, &ownHeld[3]}, {{}, {}, nullptr}};
+    {{}, {}, &ownHeld[1], 0, 0}, {{}, {}, &ownHeld[2], 0, 0}, {{}, {}, &ownHeld[3], 0, 0}, {{}, {}, nullptr, 0, 0}};
 constinit std::atomic<HeldReporter*> heldReporters{&ownHeld[0]};
 // Entries that ask for every report.
 constinit std::atomic<int> askingForEveryReport{0};
+pthread_mutex_t handoverLock = PTHREAD_MUTEX_INITIALIZER;
 
 bool isOwnEntry(const HeldReporter* h) { return h >= ownHeld && h < ownHeld + ownEntries; }
 
@@ -79,13 +88,6 @@ __attribute__((destructor)) void releaseHeldReporters() {
     if (!isOwnEntry(h)) std::free(h);
     h = next;
   }
-}
-
-// The entry holding reporter, or null.
-HeldReporter* entryOf(CpuReporter reporter) {
-  for (HeldReporter* h = heldReporters.load(std::memory_order_acquire); h != nullptr; h = h->next)
-    if (h->reporter.load(std::memory_order_acquire) == reporter) return h;
-  return nullptr;
 }
 
 // The entry whose held reporter lies in a loaded object, or null.
@@ -149,27 +151,69 @@ void askForEveryReport(HeldReporter* h, bool asking) {
     askingForEveryReport.fetch_add(asking ? 1 : -1, std::memory_order_acq_rel);
 }
 
+// What this library's reports read of the loader once, read when it is
+// loaded: a child that the process forks later, while another thread is
+// inside the loader, finds the loader's list locked by a thread it does not
+// have, and its reports must not ask for the list.
+__attribute__((constructor)) void readLoaderOnce() {
+  tolm::loaderLookup();
+  tolm::findLoaderAndCLibrary();
+  tolm::readyObjectAt();
+}
+
+// A hold of a reporter (holding 1, or 2 asking for every report with it)
+// taken or given back (-1, -2) under handoverLock.
+void changeHold(CpuReporter reporter, int holding) {
+  HeldReporter* entry = nullptr;
+  HeldReporter* unused = nullptr;
+  for (HeldReporter* h = heldReporters.load(std::memory_order_acquire); h != nullptr; h = h->next) {
+    CpuReporter held = h->reporter.load(std::memory_order_relaxed);
+    if (held == reporter) {
+      entry = h;
+      break;
+    }
+    if (held == nullptr && unused == nullptr) unused = h;
+  }
+  const bool asking = holding == 2 || holding == -2;
+  if (holding < 0) {
+    if (entry == nullptr) return;
+    if (asking && entry->askingHolds > 0 && --entry->askingHolds == 0) askForEveryReport(entry, false);
+    if (--entry->holds > 0) return;
+    if (entry->askingHolds > 0) askForEveryReport(entry, false);
+    entry->askingHolds = 0;
+    entry->reporter.store(nullptr, std::memory_order_release);
+    return;
+  }
+  if (entry == nullptr) {
+    entry = unused;
+    if (entry == nullptr) {
+      if (!allocated.exchange(true)) __cxa_atexit(atExit, nullptr, &__dso_handle);
+      entry = static_cast<HeldReporter*>(std::malloc(sizeof(HeldReporter)));
+      if (entry == nullptr) return;
+      new (entry) HeldReporter{{nullptr}, {false}, heldReporters.load(std::memory_order_relaxed), 0, 0};
+      heldReporters.store(entry, std::memory_order_release);
+    }
+    entry->holds = 0;
+    entry->askingHolds = 0;
+  }
+  ++entry->holds;
+  if (asking && entry->askingHolds++ == 0) askForEveryReport(entry, true);
+  entry->reporter.store(reporter, std::memory_order_release);
+}
+
 }  // namespace
 
 BRIDGE_EXPORT void tolmCpuReporter(CpuReporter reporter, int holding) {
-  if (reporter == nullptr) return;
-  if (holding == 2) {
-    if (HeldReporter* h = entryOf(reporter)) askForEveryReport(h, true);
-    return;
-  }
-  CpuReporter from = holding ? nullptr : reporter, to = holding ? reporter : nullptr;
-  for (HeldReporter* h = heldReporters.load(std::memory_order_acquire); h != nullptr; h = h->next) {
-    CpuReporter expected = from;
-    if (!holding && h->reporter.load(std::memory_order_acquire) == reporter) askForEveryReport(h, false);
-    if (h->reporter.compare_exchange_strong(expected, to, std::memory_order_acq_rel)) return;
-  }
-  if (!holding) return;
-  if (!allocated.exchange(true)) __cxa_atexit(atExit, nullptr, &__dso_handle);
-  auto* h = static_cast<HeldReporter*>(std::malloc(sizeof(HeldReporter)));
-  if (h == nullptr) return;
-  new (h) HeldReporter{{reporter}, {false}, heldReporters.load(std::memory_order_relaxed)};
-  while (!heldReporters.compare_exchange_weak(h->next, h, std::memory_order_release, std::memory_order_relaxed)) {
-  }
+  if (reporter == nullptr || holding == 0 || holding < -2 || holding > 2) return;
+  // No signal handler of this thread runs in between: one that opens the
+  // library on its own would wait for the lock its thread holds.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  pthread_mutex_lock(&handoverLock);
+  changeHold(reporter, holding);
+  pthread_mutex_unlock(&handoverLock);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 namespace {
