@@ -1139,6 +1139,63 @@ TEST(ApplicationReporterCopies, UnderATracingAuditorReportsReachTheReportersThey
   }
 }
 
+// Under an auditor that binds the calls of xerbla_, of dgesv_ or of both to
+// wrappers of its own, which keep their frames between the caller and the
+// definition while it runs (as call-counting profilers do), every report
+// reaches the reporter it reaches under the same auditor without the link
+// library: a module opened with RTLD_LOCAL that links the system LAPACK and
+// has its own reporter, over which the link library is preloaded (or that
+// links the link library itself); a program that links the link library in
+// place of LAPACK, its reporter in a library it links after it (or over
+// which the link library is preloaded); and two plug-ins with reporters,
+// each with a LAPACK of its own, over which the link library is preloaded
+// (or that each link a private copy of it).
+TEST(ApplicationReporterCopies, UnderAnAuditorThatWrapsCallsReportsReachTheReportersTheyReachWithout) {
+  struct Case {
+    std::optional<std::string> wrapped;  // both where none is named
+    std::string scenario;
+    char mode;
+  };
+  const std::vector<Case> cases = {{"xerbla_", "reports", 'j'}, {"dgesv_", "solve", 'r'}, {std::nullopt, "solve", 'j'}};
+  for (int width : {32, 64}) {
+    Plugins reference = pluginsWithOwnCopies(width, 2, true);
+    Plugins copies = pluginsWithOwnCopies(width, 2, false);
+    ASSERT_FALSE(reference.folder.empty() || copies.folder.empty());
+    for (const auto& c : cases) {
+      const Environment audited = {{"LD_AUDIT", COUNTING_AUDITOR_LIB}, {"COUNTING_AUDITOR_NAMES", c.wrapped}};
+      const std::string what =
+          std::to_string(width) + "-bit, " + c.wrapped.value_or("both") + " wrapped, " + c.scenario + " " + c.mode;
+      for (const std::string kind : {"local", "library"}) {
+        auto direct = run(Way::direct, {width, kind}, c.scenario, c.mode, audited);
+        ASSERT_EQ(direct.output.find("On entry to"), std::string::npos) << what << ", " << kind << direct.output;
+        ASSERT_NE(direct.output.find("auditor: wrapped calls made\n"), std::string::npos) << direct.output;
+        for (const Way way : {Way::preloaded, Way::linked}) {
+          if (way == Way::preloaded && !preloadable) continue;
+          SCOPED_TRACE(what + ", reporter " + kind + (way == Way::linked ? ", linked" : ", preloaded"));
+          auto through = run(way, {width, kind}, c.scenario, c.mode, audited);
+          EXPECT_EQ(through.output, direct.output);
+          EXPECT_EQ(through.status, direct.status);
+        }
+      }
+      const std::vector<std::string> arguments = {c.scenario, std::string(1, c.mode), "0", "1,2"};
+      auto direct = runPlugins(width, reference, concat(arguments, reference.files), audited);
+      ASSERT_EQ(direct.output.find("On entry to"), std::string::npos) << what << direct.output;
+      ASSERT_NE(direct.output.find("auditor: wrapped calls made\n"), std::string::npos) << direct.output;
+      for (const bool preloaded : {false, true}) {
+        if (preloaded && !preloadable) continue;
+        SCOPED_TRACE(what + (preloaded ? ", plug-ins, preloaded" : ", plug-ins, private copies"));
+        auto through = preloaded ? runPlugins(width, reference, concat(arguments, reference.files),
+                                              {audited[0], audited[1], {"LD_PRELOAD", LINK_LIB}})
+                                 : runPlugins(width, copies, concat(arguments, copies.files), audited);
+        EXPECT_EQ(through.output, direct.output);
+        EXPECT_EQ(through.status, direct.status);
+      }
+    }
+    removeFolder(reference.folder);
+    removeFolder(copies.folder);
+  }
+}
+
 // The link library preloaded, a module opened with RTLD_LOCAL that links a
 // renamed copy of it and then a library with a reporter: the module's calls
 // go to the preloaded library, whose reports go to the module's reporter

@@ -167,19 +167,24 @@ LoaderLookup loaderLookup() {
   return keptLoaderLookup.load(std::memory_order_relaxed);
 }
 
-constinit LoaderAndCLibraryCode loaderAndCLibraryCode{};
+constinit CodePassingCallsOn codePassingCallsOn{};
 
 namespace {
 
-// What readLoaderAndCLibrary looks for: the loader, which the loader's list
+// What readCodePassingCallsOn looks for: the loader, which the loader's list
 // names as the program's interpreter (by the program's own text, whether
 // the kernel started the loader for the program or the loader was run with
-// the program as its argument); and the C library.
-struct LoaderAndCLibrary {
+// the program as its argument); the C library; and the objects of the
+// auditing modules' namespaces, which the loader's rendezvous structure
+// (namespaces) leads to.
+struct PassingCallsOn {
+  const r_debug* namespaces;
   const char* interpreter;  // the program's, once read
   bool programRead;
   uintptr_t loader[2];  // the first address of the loaded segments and the one past them
   uintptr_t cLibrary[2];
+  int auditorObjects;
+  uintptr_t auditor[auditorObjectsKept][2];
 };
 
 // The first address of an object's loaded segments and the one past them.
@@ -196,13 +201,47 @@ void extentOf(const dl_phdr_info* info, uintptr_t (&extent)[2]) {
   if (extent[1] == 0) extent[0] = 0;
 }
 
-int readLoaderAndCLibrary(dl_phdr_info* info, size_t, void* data) {
-  auto& found = *static_cast<LoaderAndCLibrary*>(data);
+// Whether a loaded object defines the auditing interface's la_version, which
+// the loader asks every auditing module for.
+bool definesAuditingVersion(const link_map* object) {
+  if (object->l_ld == nullptr) return false;
+  if (dynamicAddress(object->l_ld, object->l_addr, DT_GNU_HASH) != nullptr)
+    return functionIn(object->l_ld, object->l_addr, "la_version") != nullptr;
+  return forEachExport(
+             object, [](const char* name, void*, void*) { return sameText(name, "la_version"); }, nullptr) >= 0;
+}
+
+// Reads the extents of the objects of every namespace that an auditing
+// module was loaded in, while the loader's lock of its lists keeps them
+// there (objectAt readied): the namespaces that the rendezvous structure's
+// version 2 links after the base namespace's own (an auditing module is
+// never loaded in the base namespace), each the module's and those of what
+// it needs.
+void readAuditingModules(PassingCallsOn& found) {
+  const auto* base = reinterpret_cast<const r_debug_extended*>(found.namespaces);
+  if (base == nullptr || base->base.r_version < 2) return;
+  for (const r_debug_extended* space = base->r_next; space != nullptr; space = space->r_next) {
+    bool auditing = false;
+    for (const link_map* l = space->base.r_map; l != nullptr && !auditing; l = l->l_next)
+      auditing = definesAuditingVersion(l);
+    for (const link_map* l = space->base.r_map; auditing && l != nullptr; l = l->l_next) {
+      LoadedObject object;
+      if (found.auditorObjects == auditorObjectsKept) return;
+      if (!objectAt(l->l_ld, object) || object.end == nullptr) continue;
+      found.auditor[found.auditorObjects][0] = reinterpret_cast<uintptr_t>(object.start);
+      found.auditor[found.auditorObjects++][1] = reinterpret_cast<uintptr_t>(object.end);
+    }
+  }
+}
+
+int readCodePassingCallsOn(dl_phdr_info* info, size_t, void* data) {
+  auto& found = *static_cast<PassingCallsOn*>(data);
   if (!found.programRead) {  // the list's first object
     found.programRead = true;
     for (int i = 0; i < info->dlpi_phnum; ++i)
       if (info->dlpi_phdr[i].p_type == PT_INTERP)
         found.interpreter = reinterpret_cast<const char*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+    readAuditingModules(found);
     return 0;
   }
   if (found.interpreter != nullptr && info->dlpi_name != nullptr && sameText(info->dlpi_name, found.interpreter))
@@ -213,14 +252,25 @@ int readLoaderAndCLibrary(dl_phdr_info* info, size_t, void* data) {
 
 }  // namespace
 
-void readLoaderAndCLibraryCode() {
-  LoaderAndCLibrary found{nullptr, false, {}, {}};
-  dl_iterate_phdr(readLoaderAndCLibrary, &found);
-  LoaderAndCLibraryCode& code = loaderAndCLibraryCode;
+void readCodePassingCallsOn() {
+  // Both ask the loader, which they may not do while dl_iterate_phdr holds
+  // the lock of its lists.
+  PassingCallsOn found{TOLM_REPORT_FUNCTION(const r_debug*, "_r_debug"), nullptr, false, {}, {}, 0, {}};
+  readyObjectAt();
+  dl_iterate_phdr(readCodePassingCallsOn, &found);
+  CodePassingCallsOn& code = codePassingCallsOn;
   code.loaderStart.store(found.loader[0], std::memory_order_relaxed);
   code.loaderSize.store(found.loader[1] - found.loader[0], std::memory_order_relaxed);
   code.cLibraryStart.store(found.cLibrary[0], std::memory_order_relaxed);
   code.cLibrarySize.store(found.cLibrary[1] - found.cLibrary[0], std::memory_order_relaxed);
+  int kept = 0;
+  for (int i = 0; i < found.auditorObjects; ++i) {
+    const uintptr_t* extent = found.auditor[i];
+    if (extent[0] == found.loader[0]) continue;  // the loader, which every namespace lists
+    code.auditorStart[kept].store(extent[0], std::memory_order_relaxed);
+    code.auditorSize[kept++].store(extent[1] - extent[0], std::memory_order_relaxed);
+  }
+  code.auditorObjects.store(kept, std::memory_order_relaxed);
   code.found.store(true, std::memory_order_release);
 }
 

@@ -37,41 +37,58 @@ bool objectAt(const void* address, LoadedObject& object);
 // list's). Called before each dl_iterate_phdr whose callback asks objectAt.
 void readyObjectAt();
 
-// The dynamic loader's and the C library's code. A frame of theirs on a
-// stack is never the code that made a call: the loader's trampoline for an
-// auditor that traces calls through a PLT (which calls the function the PLT
-// entry leads to, then the auditor's la_pltexit) runs between a caller and
-// what it called, and a function of the C library only calls back what it
-// was handed. A walk up the stack for the calling code passes over them.
-// Their address ranges are read once from the loader's list of objects (the
-// loader named as the program's interpreter, the C library by its soname;
-// both loaded before any other object, and never unloaded); none where an
-// object is not found.
-struct LoaderAndCLibraryCode {
+// Code that only passes calls on: the dynamic loader's, the C library's and
+// that of the auditing modules (LD_AUDIT). A frame of theirs on a stack is
+// never the code that made a call: the loader's trampoline for an auditor
+// that traces calls through a PLT (which calls the function the PLT entry
+// leads to, then the auditor's la_pltexit) runs between a caller and what it
+// called, and so does an auditor's wrapper that the loader bound the
+// caller's reference to (which a call-counting profiler returns from
+// la_symbind, and which calls the definition the loader found); a function
+// of the C library only calls back what it was handed. A walk up the stack
+// for the calling code passes over them. Their address ranges are read once
+// from the loader's lists of objects: the loader named as the program's
+// interpreter, the C library by its soname (both loaded before any other
+// object, and never unloaded); and every object of each namespace that an
+// auditing module was loaded in (one of its own, which the loader makes for
+// it before the program starts, and never unloads), told by the auditing
+// interface's la_version that one of them defines. None where an object is
+// not found; the first auditorObjectsKept objects of auditing modules.
+constexpr int auditorObjectsKept = 16;
+struct CodePassingCallsOn {
   // The addresses from start on, size bytes of them.
   std::atomic<uintptr_t> loaderStart;
   std::atomic<uintptr_t> loaderSize;
   std::atomic<uintptr_t> cLibraryStart;
   std::atomic<uintptr_t> cLibrarySize;
+  std::atomic<int> auditorObjects;
+  std::atomic<uintptr_t> auditorStart[auditorObjectsKept];
+  std::atomic<uintptr_t> auditorSize[auditorObjectsKept];
   std::atomic<bool> found;
 };
-extern LoaderAndCLibraryCode loaderAndCLibraryCode;
-void readLoaderAndCLibraryCode();
+extern CodePassingCallsOn codePassingCallsOn;
+void readCodePassingCallsOn();
 
-// Finds the two objects' code the first time (it reads the loader's list,
-// and so is called before a walk of the stack, not inside one).
-inline void findLoaderAndCLibrary() {
-  if (!loaderAndCLibraryCode.found.load(std::memory_order_acquire)) readLoaderAndCLibraryCode();
+// Finds that code the first time (it reads the loader's lists, and so is
+// called before a walk of the stack, not inside one).
+inline void findCodePassingCallsOn() {
+  if (!codePassingCallsOn.found.load(std::memory_order_acquire)) readCodePassingCallsOn();
 }
 
-// Whether an address lies in the loader or the C library, once
-// findLoaderAndCLibrary ran: it takes no lock and calls nothing, and is safe
-// inside a walk of the stack.
-inline bool isLoaderOrCLibrary(const void* address) {
-  const LoaderAndCLibraryCode& code = loaderAndCLibraryCode;
+// Whether an address lies in code that only passes calls on, once
+// findCodePassingCallsOn ran: it takes no lock and calls nothing, and is
+// safe inside a walk of the stack.
+inline bool passesCallsOn(const void* address) {
+  const CodePassingCallsOn& code = codePassingCallsOn;
   const auto a = reinterpret_cast<uintptr_t>(address);
-  return a - code.loaderStart.load(std::memory_order_relaxed) < code.loaderSize.load(std::memory_order_relaxed) ||
-         a - code.cLibraryStart.load(std::memory_order_relaxed) < code.cLibrarySize.load(std::memory_order_relaxed);
+  if (a - code.loaderStart.load(std::memory_order_relaxed) < code.loaderSize.load(std::memory_order_relaxed) ||
+      a - code.cLibraryStart.load(std::memory_order_relaxed) < code.cLibrarySize.load(std::memory_order_relaxed))
+    return true;
+  const int auditorObjects = code.auditorObjects.load(std::memory_order_relaxed);
+  for (int i = 0; i < auditorObjects; ++i)
+    if (a - code.auditorStart[i].load(std::memory_order_relaxed) < code.auditorSize[i].load(std::memory_order_relaxed))
+      return true;
+  return false;
 }
 
 // The link map of the loaded object an address lies in, or null.

@@ -23,11 +23,12 @@
 //   (binding.cpp); and a routine's other names go where the copy's own
 //   reference would have been bound at its load: routineBoundAtLoad
 //   (binding.cpp);
-// - the code that made a call is never the loader's or the C library's (an
-//   auditor's trampoline between a caller and what it called): their frames
-//   are passed over, told by isLoaderOrCLibrary (loaded_objects.cpp), in
-//   visitFrame and chooseDefinition (here) and in the CPU library's walk
-//   (entryOfTheCall, standins/cpu/bridge_special.cpp);
+// - the code that made a call is never the loader's, the C library's or an
+//   auditing module's (an auditor's trampoline or wrapper between a caller
+//   and what it called): their frames are passed over, told by
+//   passesCallsOn (loaded_objects.h), in visitFrame and chooseDefinition
+//   (here) and in the CPU library's walk (entryOfTheCall,
+//   standins/cpu/bridge_special.cpp);
 // - never this library, another copy or the CPU side: acceptable and
 //   acceptableNow (cpu_side.cpp), copies told by their note
 //   (isLinkLibraryCopy, loaded_objects.cpp);
@@ -94,8 +95,8 @@ thread_local const void* handedOnTo = nullptr;
 // library, or the first of a hand-on, from which the definition handed the
 // call to took its leave with a jump to this library's); and the first
 // address outside this library, its other copies and the CPU side (in the
-// code that called into them). Neither is a frame of the loader or the C
-// library, which only pass calls on. The walk ends at the stack's first
+// code that called into them). Neither is a frame of the loader, the C
+// library or an auditing module, which only pass calls on. The walk ends at the stack's first
 // frame without unwind information: the count is never too high, and a
 // caller may be missing. It also ends once it has found all it looks for.
 struct Walk {
@@ -119,14 +120,15 @@ _Unwind_Reason_Code visitFrame(_Unwind_Context* context, void* argument) {
                       walk.unwinder.functionOf(context) == reinterpret_cast<uintptr_t>(walk.handOnFunction);
   if (walk.countHandOns && handOn) ++walk.handOns;
   const void* inCall = callOf(ip, signalFrame);
-  // The loader's and the C library's frames only pass calls on (asked last:
-  // most frames the walk meets are this library's or the CPU side's).
+  // The loader's, the C library's and the auditing modules' frames only pass
+  // calls on (asked last: most frames the walk meets are this library's or
+  // the CPU side's).
   if (walk.findDirectCaller && walk.directCaller == nullptr &&
-      (handOn || (!isOwnCode(inCall) && !isLoaderOrCLibrary(inCall)))) {
+      (handOn || (!isOwnCode(inCall) && !passesCallsOn(inCall)))) {
     walk.directCaller = inCall;
     walk.directCallerIsHandOn = handOn;
   }
-  if (walk.findCaller && walk.caller == nullptr && !isLibrarySide(inCall, false) && !isLoaderOrCLibrary(inCall))
+  if (walk.findCaller && walk.caller == nullptr && !isLibrarySide(inCall, false) && !passesCallsOn(inCall))
     walk.caller = inCall;
   const bool found =
       (!walk.findCaller || walk.caller != nullptr) && (!walk.findDirectCaller || walk.directCaller != nullptr);
@@ -186,10 +188,12 @@ void* chooseDefinition(const void* handOnFunction, const void* returnAddress, co
   // The call of this library's definition (the instruction before where it
   // returns to), unless that is in this library (a frame of its own in
   // between, or a hand-on), or in the loader (its trampoline for an auditor
-  // called the definition for the code that made the call) or the C library.
-  findLoaderAndCLibrary();  // before the walk, which asks about them
+  // called the definition for the code that made the call), the C library
+  // or an auditing module (its wrapper, to which the loader bound the
+  // caller's reference, did).
+  findCodePassingCallsOn();  // before the walk, which asks about them
   const void* call = static_cast<const char*>(returnAddress) - 1;
-  DirectCaller direct{isOwnCode(call) || isLoaderOrCLibrary(call) ? nullptr : call, false};
+  DirectCaller direct{isOwnCode(call) || passesCallsOn(call) ? nullptr : call, false};
   const bool findDirectCaller = direct.address == nullptr;
   // The calling module, for a report of a call through this library while
   // it is in the global scope.

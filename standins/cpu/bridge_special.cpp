@@ -114,7 +114,7 @@ _Unwind_Reason_Code visitFrame(_Unwind_Context* context, void* argument) {
   uintptr_t ip = walk.unwinder.instructionOf(context, &signalFrame);
   if (ip == 0) return _URC_END_OF_STACK;
   const void* call = tolm::callOf(ip, signalFrame);
-  if (tolm::isInThisObject(call) || tolm::isLoaderOrCLibrary(call)) return _URC_NO_REASON;
+  if (tolm::isInThisObject(call) || tolm::passesCallsOn(call)) return _URC_NO_REASON;
   walk.caller = call;
   return _URC_END_OF_STACK;
 }
@@ -123,9 +123,11 @@ _Unwind_Reason_Code visitFrame(_Unwind_Context* context, void* argument) {
 // null. With one library holding a reporter, its own. Otherwise the routine
 // was called from that library, or, where the library handed the call on
 // with a jump, from code whose own scope holds it: the first frame above
-// this library's own, past any of the loader's or the C library's (the
-// loader's trampoline for an auditor that traces calls through a PLT runs
-// between a caller and what it called), lies in the library or in that code.
+// this library's own, past any of the loader's, the C library's or an
+// auditing module's (the loader's trampoline for an auditor that traces
+// calls through a PLT, or an auditor's wrapper that the loader bound the
+// call to, runs between a caller and what it called), lies in the library
+// or in that code.
 HeldReporter* callersEntry() {
   HeldReporter* only = nullptr;
   for (HeldReporter* h = heldReporters.load(std::memory_order_acquire); h != nullptr; h = h->next) {
@@ -139,7 +141,7 @@ HeldReporter* callersEntry() {
 HeldReporter* entryOfTheCall() {
   FirstOutside walk{{}, nullptr};
   if (!tolm::findUnwinder(walk.unwinder)) return nullptr;
-  tolm::findLoaderAndCLibrary();  // before the walk, which asks about them
+  tolm::findCodePassingCallsOn();  // before the walk, which asks about them
   walk.unwinder.backtrace(visitFrame, &walk);
   if (walk.caller == nullptr) return nullptr;
   tolm::HeldObjects held;

@@ -53,6 +53,7 @@ void dgemm_(const char* transa, const char* transb, const Int* m, const Int* n, 
             const Int* ldc, size_t transaLength, size_t transbLength);
 void dgetrf_(const Int* m, const Int* n, double* a, const Int* lda, Int* ipiv, Int* info);
 void sgetrf_(const Int* m, const Int* n, float* a, const Int* lda, Int* ipiv, Int* info);
+void dgesv_(const Int* n, const Int* nrhs, double* a, const Int* lda, Int* ipiv, double* b, const Int* ldb, Int* info);
 }
 
 // The program's or module's scenarios (scenarios.cpp): what argv names.

@@ -52,6 +52,22 @@ bool validCallComputes() {
 
 constexpr int positions[] = {1, 2, 3, 6, 8, 11};
 
+// A dgesv whose argument at position (1, 2, 4 or 7) is illegal.
+void illegalDgesv(int position) {
+  Int n = position == 1 ? -1 : 1, nrhs = position == 2 ? -1 : 1, lda = position == 4 ? 0 : 1;
+  Int ldb = position == 7 ? 0 : 1, ipiv = 0, info = 0;
+  double a = 1, b = 1;
+  dgesv_(&n, &nrhs, &a, &lda, &ipiv, &b, &ldb, &info);
+}
+
+// A call that computes: A x = b for A = [2 1; 1 3], b = (3, 4).
+bool validSolveComputes() {
+  Int two = 2, one = 1, ipiv[2] = {0, 0}, info = -1;
+  double a[4] = {2, 1, 1, 3}, b[2] = {3, 4};
+  dgesv_(&two, &one, a, &two, ipiv, b, &two, &info);
+  return info == 0 && b[0] == 1 && b[1] == 1;
+}
+
 // One report, caught as the reporter leaves it. True when it was left by a
 // jump or an exception.
 bool reportCaught(void (*report)(int), int argument, int levels, char mode) {
@@ -89,6 +105,22 @@ int reportsInARow(int count, bool oneSite, char mode, bool printing, bool summar
   if (printing || (summary && count > 20))
     std::printf("reports %d, left by the reporter %d, valid call %s\n", reporterReports(), left,
                 right ? "right" : "wrong");
+  return right ? 0 : 1;
+}
+
+// Illegal dgesv calls in a row, one in four made by the application itself,
+// then one that computes.
+int solvesInARow(char mode) {
+  constexpr int solvePositions[] = {1, 2, 4, 7};
+  int left = 0;
+  for (int i = 0; i < 8; ++i) {
+    const bool own = i % 4 == 3;
+    left += reportCaught(own ? applicationReport : illegalDgesv, own ? i : solvePositions[i % 4], 0, mode);
+    std::printf("after report %d\n", i);
+  }
+  const bool right = validSolveComputes();
+  std::printf("reports %d, left by the reporter %d, valid solve %s\n", reporterReports(), left,
+              right ? "right" : "wrong");
   return right ? 0 : 1;
 }
 
@@ -263,6 +295,7 @@ int runScenario(const char* scenario, char mode) {
   if (s == "info-upper") return infoAfterReports(true);
   if (s == "timer") return reportsOnTimer(false);
   if (s == "timer-both") return reportsOnTimer(true);
+  if (s == "solve") return solvesInARow(mode);
   if (s == "valid") return validCallComputes() ? 0 : 1;
   if (s == "wide") return wideFactorisation();
   std::printf("no scenario %s\n", scenario);
