@@ -159,7 +159,7 @@ void askForEveryReport(HeldReporter* h, bool asking) {
 // have, and its reports must not ask for the list.
 __attribute__((constructor)) void readLoaderOnce() {
   tolm::loaderLookup();
-  tolm::findLoaderAndCLibrary();
+  tolm::findCodePassingCallsOn();
   tolm::readyObjectAt();
 }
 
