@@ -22,7 +22,9 @@ typedef void (*CpuReporter)(const char* name, const void* info, size_t nameLengt
 // least once. While a hold taken with 2 is kept, the reports of every call
 // made through that link library go to its reporter, also where the process
 // has a global xerbla_ (the link library's own reporter is not the global
-// scope's first for good).
+// scope's first for good). Called with 0 before the process forks: the
+// library reads then what its reports read of the dynamic loader once (a
+// child may find the loader's list locked by a thread it does not have).
 // Otherwise a report goes to the global xerbla_, and where there is none to
 // the reporter of the link library whose call made it, where several copies
 // of the link library opened it. Such a library hands every report of its

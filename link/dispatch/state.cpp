@@ -199,7 +199,7 @@ CpuOpening takePreparedOpening(const char* path) {
     return {nullptr, 0};
   }
   const CpuOpening opening = p.opening;
-  handCpuLibraryReporter(opening.handle, opening.holding);
+  if (opening.holding != 0) handCpuLibraryReporter(opening.handle, opening.holding);
   return opening;
 }
 
@@ -218,7 +218,7 @@ int publishOpening(const CpuOpening& opening) {
   while (!cpuOutcomeOpen(seen))
     if (s.cpuLibrary.compare_exchange_weak(seen, outcome, std::memory_order_acq_rel, std::memory_order_acquire))
       return 1;
-  handCpuLibraryReporter(opening.handle, -opening.holding);
+  if (opening.holding != 0) handCpuLibraryReporter(opening.handle, -opening.holding);
   dlclose(opening.handle);
   return 1;
 }
@@ -257,7 +257,7 @@ int openCpuLibraryUncancelled() {
     // Before the handle is published: every call that finds it open finds
     // the CPU library holding this library's reporter.
     opening.holding = reporterHolding(opening.handle);
-    handCpuLibraryReporter(opening.handle, opening.holding);
+    if (opening.holding != 0) handCpuLibraryReporter(opening.handle, opening.holding);
   }
   return publishOpening(opening);
 }
@@ -318,6 +318,7 @@ void prepareCpuLibraryForFork() {
     return;
   }
   p.opening = {handle, reporterHolding(handle)};
+  handCpuLibraryReporter(handle, 0);
   p.state.store(2, std::memory_order_release);
 }
 
@@ -406,9 +407,8 @@ __attribute__((destructor)) void releaseOnUnload() {
   if (s.logStream != nullptr && s.logStream != stdout) std::fclose(s.logStream);
   const uintptr_t outcome = cpuOutcome();
   if (void* cpu = cpuLibraryHandle()) {
-    handCpuLibraryReporter(cpu, (outcome & cpuOutcomeEveryReport) != 0   ? -2
-                                : (outcome & cpuOutcomeReportsWide) != 0 ? -1
-                                                                         : 0);
+    if ((outcome & cpuOutcomeReportsWide) != 0)
+      handCpuLibraryReporter(cpu, (outcome & cpuOutcomeEveryReport) != 0 ? -2 : -1);
     dlclose(cpu);
   }
   releaseKeptImageMemory();

@@ -143,7 +143,6 @@ int reporterHolding(void* cpuLibrary) {
 }
 
 void handCpuLibraryReporter(void* cpuLibrary, int holding) {
-  if (holding == 0) return;
   if (CpuReporterHandover handover = handoverOf(cpuLibrary))
     handover(reinterpret_cast<CpuReporter>(reinterpret_cast<void*>(&tolmBody_xerbla)), holding);
 }
@@ -161,6 +160,7 @@ void prepareReportsForFork() {
   if (cpuOpen == 2) {
     isCpuSide(ownMap());
     loadAnchors();
+    handCpuLibraryReporter(cpuLibraryHandle(), 0);
   }
   done.store(cpuOpen, std::memory_order_release);
 }

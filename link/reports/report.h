@@ -82,7 +82,8 @@ TOLM_HIDDEN TOLM_COLD int reporterHolding(void* cpuLibrary);
 
 // Hands the CPU library this library's reporter with a holding of
 // reporterHolding, or gives back (with minus that holding) the hold taken
-// with it. Nothing with 0.
+// with it. With 0, has it read what its reports read of the dynamic loader
+// once (before a fork).
 TOLM_HIDDEN TOLM_COLD void handCpuLibraryReporter(void* cpuLibrary, int holding);
 
 // What a report reads of the dynamic loader once, read before a fork in a

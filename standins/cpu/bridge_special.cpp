@@ -153,11 +153,11 @@ void askForEveryReport(HeldReporter* h, bool asking) {
     askingForEveryReport.fetch_add(asking ? 1 : -1, std::memory_order_acq_rel);
 }
 
-// What this library's reports read of the loader once, read when it is
-// loaded: a child that the process forks later, while another thread is
-// inside the loader, finds the loader's list locked by a thread it does not
-// have, and its reports must not ask for the list.
-__attribute__((constructor)) void readLoaderOnce() {
+// What this library's reports read of the loader once: read where the link
+// library asks for it before a fork (a child forked while another thread is
+// inside the loader finds the loader's list locked by a thread it does not
+// have, and its reports must not ask for the list).
+void readLoaderOnce() {
   tolm::loaderLookup();
   tolm::findCodePassingCallsOn();
   tolm::readyObjectAt();
@@ -206,6 +206,7 @@ void changeHold(CpuReporter reporter, int holding) {
 }  // namespace
 
 BRIDGE_EXPORT void tolmCpuReporter(CpuReporter reporter, int holding) {
+  if (holding == 0) readLoaderOnce();
   if (reporter == nullptr || holding == 0 || holding < -2 || holding > 2) return;
   // No signal handler of this thread runs in between: one that opens the
   // library on its own would wait for the lock its thread holds.
