@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "link/dispatch/state.h"
-#include "link/reports/loaded_objects.h"
+#include "link/reports/stack.h"
 
 // tolmCallGivingBackOnUnwind(call, context, memory, count): memory and count
 // stay in rbx and r12 (DWARF registers 3 and 12), saved and restored around
@@ -55,17 +55,6 @@ namespace {
 constexpr int memoryRegister = 3;  // rbx
 constexpr int countRegister = 12;  // r12
 
-// The reader of a frame's registers of the unwinder whose code is at
-// unwinderCode: the one that unwinds reads its own contexts (the C library
-// hands a cancellation to libgcc_s, an exception goes to the unwinder its
-// thrower calls, which need not be the first of the process). Null where
-// that object does not export one.
-using ReadRegister = _Unwind_Word (*)(_Unwind_Context*, int);
-ReadRegister registerReader(const void* unwinderCode) {
-  const link_map* unwinder = ownerOf(unwinderCode);
-  return unwinder != nullptr ? reinterpret_cast<ReadRegister>(definitionIn("_Unwind_GetGR", unwinder)) : nullptr;
-}
-
 }  // namespace
 }  // namespace tolm
 
@@ -79,7 +68,11 @@ extern "C" TOLM_HIDDEN _Unwind_Reason_Code tolmGiveBackOnUnwind(int version, _Un
                                                                 _Unwind_Context* context) {
   if (version != 1) return _URC_FATAL_PHASE1_ERROR;
   if ((actions & _UA_CLEANUP_PHASE) == 0) return _URC_CONTINUE_UNWIND;
-  if (auto read = tolm::registerReader(__builtin_return_address(0))) {
+  // The registers are read by the unwinder that unwinds, the one that called
+  // this routine: the C library hands a cancellation to libgcc_s, an
+  // exception goes to the unwinder its thrower calls, which need not be the
+  // first of the process.
+  if (auto read = tolm::registerReaderOf(__builtin_return_address(0))) {
     auto* memory = reinterpret_cast<tolm::ImageMemory*>(read(context, tolm::memoryRegister));
     const auto count = static_cast<size_t>(read(context, tolm::countRegister));
     for (size_t i = 0; i < count; ++i)

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include "link/reports/late_bound.h"
+#include "link/reports/loaded_objects.h"
 
 namespace tolm {
 
@@ -12,6 +13,11 @@ bool findUnwinder(Unwinder& u) {
   u.instructionOf = TOLM_REPORT_FUNCTION(decltype(u.instructionOf), "_Unwind_GetIPInfo");
   u.functionOf = TOLM_REPORT_FUNCTION(decltype(u.functionOf), "_Unwind_GetRegionStart");
   return u.backtrace != nullptr && u.instructionOf != nullptr && u.functionOf != nullptr;
+}
+
+ReadRegister registerReaderOf(const void* unwinderCode) {
+  const link_map* unwinder = ownerOf(unwinderCode);
+  return unwinder != nullptr ? reinterpret_cast<ReadRegister>(definitionIn("_Unwind_GetGR", unwinder)) : nullptr;
 }
 
 namespace {
