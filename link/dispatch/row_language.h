@@ -79,6 +79,7 @@
 #include <utility>
 
 #include "link/dispatch/conversions.h"
+#include "link/dispatch/image_memory.h"
 #include "link/dispatch/state.h"
 
 namespace tolm::rows {

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "link/dispatch/state.h"
+#include "link/dispatch/image_memory.h"
 #include "link/reports/stack.h"
 
 // tolmCallGivingBackOnUnwind(call, context, memory, count): memory and count
