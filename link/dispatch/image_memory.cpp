@@ -1,8 +1,7 @@
 // The blocks for the 32-bit images of 64-bit callers' integer arrays, and
-// the records of the calls that hold them.
+// how a call that never returns gives its blocks back.
 #include "link/dispatch/image_memory.h"
 
-#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,41 +10,44 @@
 #include <cstdlib>
 #include <new>
 
-#include "link/reports/report.h"
+// The C library's own registration of a cleanup handler whose buffer lies
+// in the caller's frame, which its long jumps and its cancellation unwinding
+// run (its header's pthread_cleanup_push, in C++ or with -fexceptions,
+// registers a destructor instead, which a long jump does not run).
+extern "C" void _pthread_cleanup_push(_pthread_cleanup_buffer* buffer, void (*routine)(void*), void* arg) noexcept;
+extern "C" void _pthread_cleanup_pop(_pthread_cleanup_buffer* buffer, int execute) noexcept;
 
 namespace tolm {
 
-// The blocks for images. They belong to the library, not to a thread: each
-// slot of keptSlot keeps one between calls; a call holds the first free
-// slot's block while it runs (the slot marked held) and gives it back when
-// it ends, so that a call inside another call of its thread, or one made by
-// a signal handler, takes another. While every slot is held a call takes a
-// block of its own, freed after it. No thread keeps a block between its
-// calls: a thread keeps nothing of the library (no exit hook, nothing that
-// keeps the library mapped past dlclose), and the library frees the blocks
-// when it is unloaded. As many are kept as calls held at once, up to
-// keptBlocks.
+// The blocks belong to the library, not to a thread: each slot of keptSlot
+// keeps one between calls; a call holds the first free slot's block while
+// it runs (the slot marked held) and gives it back when it ends, so that a
+// call inside another call of its thread, or one made by a signal handler,
+// takes another. While every slot is held a call takes a block of its own,
+// freed after it. No thread keeps a block between its calls, nor any data
+// of the library's: the library frees the blocks when it is unloaded. As
+// many are kept as calls held at once, up to keptBlocks.
 //
-// A call that never returns (its thread's error handler left a report by a
-// long jump, an exception, a cancellation) gives nothing back itself. So the
-// calling thread records each block its calls hold with the frame of the
-// take (its canonical frame address): a take gives back first the blocks of
-// the thread's calls whose frames it finds gone (callLeft); an exception or
-// a cancellation gives a call's blocks back as it unwinds the call
-// (unwinding.cpp). The records are the thread's own data, which its signal
-// handlers' calls change too: a record is claimed, filled in and freed with
-// steps that a handler cannot split, and no take judges a record while it is
-// filled in.
+// A call that holds blocks has its entry in the C library's list of its
+// thread's cleanup handlers, in its own frame, from its take to its return.
+// What leaves the call gives the blocks back: the C library runs the entry
+// of a call that a long jump (longjmp, siglongjmp, __longjmp_chk) passes
+// over, and so does a cancellation's unwinding; an exception gives them
+// back as it unwinds the call's frame (unwinding.cpp), and takes the entry
+// out of the list. Nothing else ever gives a call's blocks back: a call
+// that none of these left is running, whatever stack the thread's next
+// call runs on (a signal handler's, a coroutine's, one inside the thread's
+// own stack). A jump that the C library takes for one that leaves no call
+// of this entry (its target lies below the entry's frame: a call on a
+// stack that lies in a frame higher up the thread's stack, left by a jump
+// down to the thread's stack) leaves the blocks held until the library is
+// unloaded.
 namespace {
-
-struct ThreadRecords;
 
 // A block: this header, then the room for images.
 struct Block {
-  size_t bytes;              // the whole block
-  ThreadRecords* recording;  // the records of the thread whose call holds it
-  int slot;                  // its slot, or -1: freed when given back
-  int record;                // its record there, or -1: none
+  size_t bytes;  // the whole block
+  int slot;      // its slot, or -1: freed when given back
 };
 
 struct KeptSlot {
@@ -54,22 +56,6 @@ struct KeptSlot {
 };
 constexpr int keptBlocks = 64;
 constinit KeptSlot keptSlot[keptBlocks] = {};
-
-// A block a call of the thread holds, and the frame of its take; null when
-// free, beingWritten while a take fills it in.
-struct HeldRecord {
-  std::atomic<Block*> block;
-  uintptr_t frame;
-};
-constinit Block beingWritten{};
-// Blocks held at once by calls inside calls of one thread beyond this many
-// go unrecorded: a call left without returning keeps those.
-constexpr int heldRecords = 16;
-struct ThreadRecords {
-  std::atomic<int> count;  // records not free
-  HeldRecord record[heldRecords];
-};
-constinit thread_local ThreadRecords threadRecords = {};
 
 #if defined(TOLM_GUARDED_IMAGES)
 // Check builds: a block is a region that ends at an inaccessible page, the
@@ -83,7 +69,7 @@ Block* makeBlock(size_t elements) {
   void* base = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (base == MAP_FAILED) return nullptr;
   mprotect(static_cast<unsigned char*>(base) + bytes - page, page, PROT_NONE);
-  return new (base) Block{bytes, nullptr, -1, -1};
+  return new (base) Block{bytes, -1};
 }
 
 void dropBlock(Block* block) {
@@ -102,7 +88,7 @@ Block* makeBlock(size_t elements) {
   if (elements > (SIZE_MAX - sizeof(Block)) / sizeof(int32_t)) return nullptr;
   const size_t bytes = sizeof(Block) + elements * sizeof(int32_t);
   void* memory = std::malloc(bytes);
-  return memory != nullptr ? new (memory) Block{bytes, nullptr, -1, -1} : nullptr;
+  return memory != nullptr ? new (memory) Block{bytes, -1} : nullptr;
 }
 
 void dropBlock(Block* block) { std::free(block); }
@@ -141,128 +127,130 @@ void giveBack(Block* block) {
     keptSlot[block->slot].held.store(false, std::memory_order_release);
 }
 
-// Records a block that a call of the calling thread took in the frame at
-// frame; with every record in use, none.
-void record(Block* block, uintptr_t frame) {
-  ThreadRecords& t = threadRecords;
-  block->recording = &t;
-  block->record = -1;
-  t.count.fetch_add(1, std::memory_order_relaxed);
-  for (int i = 0; i < heldRecords; ++i) {
-    HeldRecord& r = t.record[i];
-    Block* none = nullptr;
-    if (r.block.load(std::memory_order_relaxed) != nullptr ||
-        !r.block.compare_exchange_strong(none, &beingWritten, std::memory_order_relaxed))
-      continue;
-    r.frame = frame;
-    std::atomic_signal_fence(std::memory_order_release);
-    r.block.store(block, std::memory_order_relaxed);
-    block->record = i;
+// A call's block k: read and replaced in single instructions, which neither
+// a signal handler nor the C library's run of the call's entry (from a
+// handler's long jump) splits.
+std::atomic_ref<void*> blockOf(ImageMemory& memory, size_t k) { return std::atomic_ref<void*>(memory.block[k]); }
+
+// Gives back the blocks a call holds, each once, whichever of the call's
+// return, the C library's run of its entry and the unwinding comes first.
+void giveBackBlocks(void* call) {
+  auto& memory = *static_cast<ImageMemory*>(call);
+  for (size_t k = memory.count; k-- > 0;)
+    if (void* block = blockOf(memory, k).exchange(nullptr, std::memory_order_relaxed))
+      giveBack(static_cast<Block*>(block));
+}
+
+// The routine of a call's entry, which the C library runs for a long jump
+// or a cancellation whose target lies above the entry in memory: gives the
+// blocks back where the code that jumps or unwinds runs inside the call. A
+// jump from one stack into another (out of a coroutine) passes over the
+// entries of calls on any stack that lies in between in memory, a
+// coroutine's that is suspended inside a call and may still be resumed:
+// those keep their blocks (the C library takes the entry out all the same,
+// and the call gives its blocks back when it returns).
+void giveBackLeftCall(void* call) {
+  if (runsInsideCallOf(static_cast<const ImageMemory*>(call))) giveBackBlocks(call);
+}
+
+void doNothing(void*) {}
+
+// The entry that comes first in the calling thread's list, as the one a new
+// entry would follow: a probe put in and taken out again.
+_pthread_cleanup_buffer* firstEntry() {
+  _pthread_cleanup_buffer probe;
+  _pthread_cleanup_push(&probe, doNothing, nullptr);
+  _pthread_cleanup_buffer* first = probe.__prev;
+  _pthread_cleanup_pop(&probe, 0);
+  return first;
+}
+
+// Entries searched for a call's: a longer list (or a broken one, which
+// leads back to an entry) is not searched further.
+constexpr int entriesSearched = 256;
+
+// Puts a call's entry first in its thread's list, with no block yet.
+void enter(ImageMemory& memory, void** blocks, size_t count) {
+  for (size_t k = 0; k < count; ++k) blocks[k] = nullptr;
+  memory.block = blocks;
+  memory.count = count;
+  _pthread_cleanup_push(&memory.leave, giveBackLeftCall, &memory);
+}
+
+// Takes a call's entry out of its thread's list: where it comes first, as
+// the C library's pop does; where entries put in since stand before it (a
+// coroutine's call that the call switched to and that is not done yet),
+// from behind the one that follows it, which then follows the entry's own
+// predecessor; where it is no longer in the list (the C library took it out
+// when a long jump refused entries below the jumping frame), not at all.
+// The C library's pop is one store, the other a store in the entry that
+// follows: a signal handler's calls, which put their entries in and take
+// them out in turn, find the list whole at any point.
+void leave(ImageMemory& memory) {
+  _pthread_cleanup_buffer* const own = &memory.leave;
+  _pthread_cleanup_buffer* entry = firstEntry();
+  if (entry == own) {
+    _pthread_cleanup_pop(own, 0);
     return;
   }
-  t.count.fetch_sub(1, std::memory_order_relaxed);
-}
-
-void forget(const Block* block) {
-  if (block->record < 0) return;
-  ThreadRecords& t = *block->recording;  // the calling thread's
-  t.record[block->record].block.store(nullptr, std::memory_order_relaxed);
-  t.count.fetch_sub(1, std::memory_order_relaxed);
-}
-
-// Whether the call that took a block in the frame at frame was left, seen
-// from a take of the same thread in the frame at here (below every frame of
-// its stack whose call is running). On one stack, a call whose frame is no
-// higher up it than here is gone. A call on the thread's own stack, seen
-// from another stack, may be running (a signal handler interrupted it). A
-// call on the thread's signal stack, seen from its own stack, is gone (a
-// handler runs to its end, or is left, before what it interrupted goes on).
-// A call on any other stack (a coroutine's) is not known here, and kept.
-struct Seen {
-  uintptr_t here;
-  bool onOwnStack;
-  bool signalStackAsked;
-  stack_t signalStack;
-};
-
-bool onSignalStack(const stack_t& s, uintptr_t address) {
-  const auto low = reinterpret_cast<uintptr_t>(s.ss_sp);
-  return (s.ss_flags & SS_DISABLE) == 0 && address >= low && address - low < s.ss_size;
-}
-
-bool callLeft(uintptr_t frame, Seen& seen) {
-  const bool frameOnOwnStack = onThreadStack(reinterpret_cast<const void*>(frame));
-  if (frameOnOwnStack) return seen.onOwnStack && frame <= seen.here;
-  if (!seen.signalStackAsked) {
-    seen.signalStackAsked = true;
-    if (sigaltstack(nullptr, &seen.signalStack) != 0) seen.signalStack.ss_flags = SS_DISABLE;
-  }
-  const stack_t& s = seen.signalStack;
-  if (!onSignalStack(s, frame)) return false;
-  if (seen.onOwnStack) return true;
-  return (s.ss_flags & SS_ONSTACK) != 0 && onSignalStack(s, seen.here) && frame <= seen.here;
-}
-
-// Gives back the blocks of the calling thread's calls that were left, seen
-// from a take in the frame at here.
-void giveBackLeftCalls(uintptr_t here) {
-  ThreadRecords& t = threadRecords;
-  if (t.count.load(std::memory_order_relaxed) == 0) [[likely]]
-    return;
-  Seen seen{here, onThreadStack(reinterpret_cast<const void*>(here)), false, {}};
-  for (HeldRecord& r : t.record) {
-    Block* block = r.block.load(std::memory_order_relaxed);
-    if (block == nullptr || block == &beingWritten) continue;
-    std::atomic_signal_fence(std::memory_order_acquire);
-    if (!callLeft(r.frame, seen)) continue;
-    // Taken from the record only where a signal handler did not take it
-    // meanwhile.
-    if (r.block.compare_exchange_strong(block, nullptr, std::memory_order_relaxed)) {
-      t.count.fetch_sub(1, std::memory_order_relaxed);
-      giveBack(block);
+  for (int i = 0; i < entriesSearched && entry != nullptr; ++i, entry = entry->__prev) {
+    if (entry->__prev == own) {
+      entry->__prev = own->__prev;
+      return;
     }
   }
+}
+
+// The call whose entry comes first of those of this library's in the
+// calling thread's list, or null.
+ImageMemory* lastEnteredCall() {
+  _pthread_cleanup_buffer* entry = firstEntry();
+  for (int i = 0; i < entriesSearched && entry != nullptr; ++i, entry = entry->__prev)
+    if (entry->__routine == giveBackLeftCall) return static_cast<ImageMemory*>(entry->__arg);
+  return nullptr;
 }
 
 }  // namespace
 
-int32_t* takeImageMemory(ImageMemory& memory, size_t elements) {
-  const auto here = reinterpret_cast<uintptr_t>(__builtin_dwarf_cfa());
-  memory = {nullptr};
-  giveBackLeftCalls(here);
-  Block* block = holdBlock(elements);
-  if (block == nullptr) return nullptr;
-  record(block, here);
-  memory = {block};
-  return imageIn(block, elements);
+int32_t* takeImageMemory(ImageMemory& memory, void** block, size_t elements) {
+  // Entered before the block is held: a long jump that leaves the call at
+  // any point after the block is recorded gives it back.
+  enter(memory, block, 1);
+  Block* held = holdBlock(elements);
+  if (held == nullptr) {
+    leave(memory);
+    return nullptr;
+  }
+  blockOf(memory, 0).store(held, std::memory_order_relaxed);
+  return imageIn(held, elements);
 }
 
 void returnImageMemory(ImageMemory& memory) {
-  auto* block = static_cast<Block*>(memory.block);
-  memory = {nullptr};
-  forget(block);
-  giveBack(block);
+  giveBackBlocks(&memory);
+  leave(memory);
+}
+
+void giveBackUnwoundCall(ImageMemory* memory) {
+  if (memory == nullptr) {
+    memory = lastEnteredCall();
+    if (memory == nullptr || !runsInsideCallOf(memory)) return;
+  }
+  returnImageMemory(*memory);
 }
 
 #if defined(TOLM_GUARDED_IMAGES)
-int takeGuardedImages(ImageMemory* memory, int32_t** images, const size_t* extents, size_t count) {
-  const auto here = reinterpret_cast<uintptr_t>(__builtin_dwarf_cfa());
-  giveBackLeftCalls(here);
-  for (size_t k = 0; k < count; ++k) {
-    memory[k] = {nullptr};
-    images[k] = nullptr;
-  }
+int takeGuardedImages(ImageMemory& memory, void** blocks, int32_t** images, const size_t* extents, size_t count) {
+  for (size_t k = 0; k < count; ++k) images[k] = nullptr;
+  enter(memory, blocks, count);
   for (size_t k = 0; k < count; ++k) {
     if (extents[k] == 0) continue;
-    Block* block = holdBlock(extents[k]);
-    if (block == nullptr) {
-      for (size_t j = 0; j < k; ++j)
-        if (memory[j].block != nullptr) returnImageMemory(memory[j]);
+    Block* held = holdBlock(extents[k]);
+    if (held == nullptr) {
+      returnImageMemory(memory);
       return static_cast<int>(k);
     }
-    record(block, here);
-    memory[k] = {block};
-    images[k] = imageIn(block, extents[k]);
+    blockOf(memory, k).store(held, std::memory_order_relaxed);
+    images[k] = imageIn(held, extents[k]);
   }
   return -1;
 }

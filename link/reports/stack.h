@@ -22,6 +22,12 @@ bool findUnwinder(Unwinder& u);
 using ReadRegister = decltype(&_Unwind_GetGR);
 ReadRegister registerReaderOf(const void* unwinderCode);
 
+// Whether a walk up the calling thread's stack from here meets a frame of
+// the function at function in which the register of DWARF number reg holds
+// value; false where no walk can be made or it ends first (at a frame
+// without unwind information).
+bool stackHasFrame(const void* function, int reg, uintptr_t value);
+
 // The instruction of a frame whose address the unwinder gives: a return
 // address is the instruction after the call.
 inline const void* callOf(uintptr_t ip, int signalFrame) {
