@@ -32,16 +32,17 @@ namespace tolm {
 // thread's cleanup handlers, in its own frame, from its take to its return.
 // What leaves the call gives the blocks back: the C library runs the entry
 // of a call that a long jump (longjmp, siglongjmp, __longjmp_chk) passes
-// over, and so does a cancellation's unwinding; an exception gives them
-// back as it unwinds the call's frame (unwinding.cpp), and takes the entry
-// out of the list. Nothing else ever gives a call's blocks back: a call
-// that none of these left is running, whatever stack the thread's next
-// call runs on (a signal handler's, a coroutine's, one inside the thread's
-// own stack). A jump that the C library takes for one that leaves no call
-// of this entry (its target lies below the entry's frame: a call on a
-// stack that lies in a frame higher up the thread's stack, left by a jump
-// down to the thread's stack) leaves the blocks held until the library is
-// unloaded.
+// over, and so does a cancellation's unwinding, and the entry gives them
+// back where the code that jumps runs inside the call (giveBackLeftCall);
+// an exception gives them back as it unwinds the call's frame
+// (unwinding.cpp), and takes the entry out of the list. Nothing else ever
+// gives a call's blocks back: a call that none of these left is running,
+// whatever stack the thread's next call runs on (a signal handler's, a
+// coroutine's, one inside the thread's own stack). A jump that the C
+// library does not take for one that leaves the call (its target lies
+// below the entry in memory: a call on a stack that is an array in a frame
+// higher up the thread's stack, left by a jump down the thread's stack)
+// leaves the blocks held until the library is unloaded.
 namespace {
 
 // A block: this header, then the room for images.
@@ -182,7 +183,8 @@ void enter(ImageMemory& memory, void** blocks, size_t count) {
 // coroutine's call that the call switched to and that is not done yet),
 // from behind the one that follows it, which then follows the entry's own
 // predecessor; where it is no longer in the list (the C library took it out
-// when a long jump refused entries below the jumping frame), not at all.
+// when it ran it for a jump out of another stack, or when a long jump
+// refused entries below the jumping frame), not at all.
 // The C library's pop is one store, the other a store in the entry that
 // follows: a signal handler's calls, which put their entries in and take
 // them out in turn, find the list whole at any point.
@@ -213,8 +215,8 @@ ImageMemory* lastEnteredCall() {
 }  // namespace
 
 int32_t* takeImageMemory(ImageMemory& memory, void** block, size_t elements) {
-  // Entered before the block is held: a long jump that leaves the call at
-  // any point after the block is recorded gives it back.
+  // Entered before the block is held: the call holds none without its
+  // entry.
   enter(memory, block, 1);
   Block* held = holdBlock(elements);
   if (held == nullptr) {
