@@ -1107,8 +1107,10 @@ struct Factorisation {
   int64_t info = 0;
 
   Factorisation(int64_t order, unsigned seed)
-      : n(order), matrix(randomMatrix<double>(static_cast<size_t>(order), static_cast<size_t>(order), seed)),
-        a(matrix), ipiv(presetArray(static_cast<size_t>(order))) {}
+      : n(order),
+        matrix(randomMatrix<double>(static_cast<size_t>(order), static_cast<size_t>(order), seed)),
+        a(matrix),
+        ipiv(presetArray(static_cast<size_t>(order))) {}
 
   void reset() {
     std::copy(matrix.begin(), matrix.end(), a.begin());
@@ -1244,5 +1246,88 @@ INSTANTIATE_TEST_SUITE_P(PrivateImages, CallsOnAStackInsideTheThreads,
                                                    Inside::interruptingSignalHandler},
                                          StackCase{"aRejectedCallsCoroutine", Inside::coroutine}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A long jump out of one coroutine into the code that resumed it passes, in
+// memory, over the stack of another coroutine suspended inside a call (its
+// error handler switched back): the C library runs the entries of both
+// calls, and the suspended one keeps its memory all the same. A call made
+// after the jump factors a matrix; resumed, the suspended dgesv returns its
+// rejection with the caller's pivots untouched. Compared element by element
+// with the 64-bit reference, in one fresh process.
+ucontext_t resumerContext, suspendedContext, jumpingContext;
+sigjmp_buf backToResumer;
+void* coroutineLibrary = nullptr;
+Outputs suspendedIpiv;
+int64_t suspendedInfo = 0;
+
+void rejectedGesv(Outputs& ipiv, int64_t* info) {
+  static std::vector<double> a(1000), b(1000);
+  int64_t n = 1000, nrhs = 1, lda = 1;
+  routine<Gesv>(coroutineLibrary, "dgesv")(&n, &nrhs, a.data(), &lda, ipiv.data(), b.data(), &n, info);
+}
+
+Outputs jumpOverASuspendedCall(void* library, char* suspendedStack, char* jumpingStack, size_t stackBytes) {
+  coroutineLibrary = library;
+  suspendedIpiv = presetArray(1000);
+  suspendedInfo = preset(99);
+  getcontext(&suspendedContext);
+  suspendedContext.uc_stack = {suspendedStack, 0, stackBytes};
+  suspendedContext.uc_link = &resumerContext;
+  makecontext(
+      &suspendedContext, [] { rejectedGesv(suspendedIpiv, &suspendedInfo); }, 0);
+  getcontext(&jumpingContext);
+  jumpingContext.uc_stack = {jumpingStack, 0, stackBytes};
+  jumpingContext.uc_link = &resumerContext;
+  makecontext(
+      &jumpingContext,
+      [] {
+        static Outputs ipiv = presetArray(1000);
+        static int64_t info = 0;
+        rejectedGesv(ipiv, &info);
+      },
+      0);
+  onReport = [] { swapcontext(&suspendedContext, &resumerContext); };
+  swapcontext(&resumerContext, &suspendedContext);
+  onReport = [] { siglongjmp(backToResumer, 1); };
+  if (sigsetjmp(backToResumer, 0) == 0) swapcontext(&resumerContext, &jumpingContext);
+  onReport = nullptr;
+  Factorisation after(400, 23);
+  after.run(library);
+  swapcontext(&resumerContext, &suspendedContext);
+  Outputs out = {suspendedInfo};
+  out.insert(out.end(), suspendedIpiv.begin(), suspendedIpiv.end());
+  after.appendTo(out);
+  return out;
+}
+
+TEST(PrivateImages, ACallSuspendedInACoroutineKeepsItsMemoryOverAJumpOutOfAnother) {
+  auto r = runChild({{"TOLM_ILP64", "1"}}, [] {
+    Libraries l = openBoth();
+    // The stacks in the order the suspended one lies between the jumping
+    // one and the resumer's in memory (mappings are placed downwards).
+    constexpr size_t stackBytes = 1 << 20;
+    auto map = [] {
+      void* m = mmap(nullptr, stackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      return m == MAP_FAILED ? nullptr : static_cast<char*>(m);
+    };
+    char* first = map();
+    char* second = map();
+    if (first == nullptr || second == nullptr) return 2;
+    char* suspended = std::max(first, second);
+    char* jumping = std::min(first, second);
+    const Outputs reference = jumpOverASuspendedCall(l.reference, suspended, jumping, stackBytes);
+    const Outputs ours = jumpOverASuspendedCall(l.link, suspended, jumping, stackBytes);
+    size_t differ = 0;
+    for (size_t i = 0; i < std::min(ours.size(), reference.size()); ++i) differ += ours[i] != reference[i];
+    std::printf("suspended call's INFO %lld (the reference's %lld); %zu of %zu elements differ from the reference's\n",
+                static_cast<long long>(ours[0]), static_cast<long long>(reference[0]), differ, reference.size());
+    return reference[0] == -4 && ours == reference ? 0 : 1;
+  });
+  EXPECT_EQ(r.status, 0) << r.output;
+}
 
 }  // namespace
