@@ -787,8 +787,7 @@ bool leaveAReport(Gesv gesv) {
   return false;
 }
 
-// The same, made deeper down the stack than the caller's next calls: those
-// find the frame of the call left gone.
+// The same, made deeper down the stack than the caller's next calls.
 __attribute__((noinline)) bool leaveAReportDeeper(Gesv gesv) {
   volatile char below[16 * 1024];
   below[0] = 0;
