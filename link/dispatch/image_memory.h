@@ -16,9 +16,10 @@ namespace tolm {
 // holds any, the call's entry (leave) stands in the C library's list of its
 // thread's cleanup handlers: a long jump out of the call (longjmp,
 // siglongjmp, __longjmp_chk) or a cancellation that unwinds it runs the
-// entry, which gives the blocks back. An exception gives them back as it
-// unwinds the call (tolmCallGivingBackOnUnwind). A call that returns gives
-// them back and takes its entry out of the list.
+// entry, which gives the blocks back where the jump or the unwinding starts
+// inside the call's CPU routine (runsInsideCallOf). An exception gives them
+// back as it unwinds the call (tolmCallGivingBackOnUnwind). A call that
+// returns gives them back and takes its entry out of the list.
 struct ImageMemory {
   _pthread_cleanup_buffer leave;
   void** block;  // count blocks, each null where none is held
