@@ -57,6 +57,7 @@ fuzz=$root/build/fuzz
 mkdir -p "$fuzz/corpus"
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I"$root" \
   "$root/tests/fuzz_crossover.cpp" "$root/link/dispatch/crossover.cpp" "$root/link/dispatch/state.cpp" \
+  "$root/link/dispatch/image_memory.cpp" "$root/link/dispatch/unwinding.cpp" \
   "$root"/link/reports/*.cpp \
   "$root/standins/gpu/gpu_standin.cpp" "$root/status/status_store.cpp" -ldl -o "$fuzz/fuzz_crossover"
 printf 'sgemm=0x100\nspotrf=never\n\nx=1\n' >"$fuzz/corpus/seed"

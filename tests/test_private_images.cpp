@@ -11,6 +11,8 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/time.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <complex>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <ostream>
 #include <random>
 #include <string>
@@ -784,8 +787,7 @@ bool leaveAReport(Gesv gesv) {
   return false;
 }
 
-// The same, made deeper down the stack than the caller's next calls: those
-// find the frame of the call left gone.
+// The same, made deeper down the stack than the caller's next calls.
 __attribute__((noinline)) bool leaveAReportDeeper(Gesv gesv) {
   volatile char below[16 * 1024];
   below[0] = 0;
@@ -1062,5 +1064,269 @@ INSTANTIATE_TEST_SUITE_P(PrivateImages, CallsInsideARunningOne,
                          testing::Values(InsideCase{"fromTheHandler", false},
                                          InsideCase{"fromASignalHandlerOnAnAlternateStack", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------ calls on a stack inside the thread's
+// A signal handler's alternate stack or a coroutine's stack may be an array
+// in a frame of the thread's own stack (here the scenario's outermost
+// frame), above every frame of the calls running below it. A call made
+// there while another call of the thread runs leaves the running one its
+// memory:
+// - the report of a dgesv (N = 1000, LDA = 1) raises a signal whose handler,
+//   on such an alternate stack, factors a matrix of its own: the rejected
+//   call writes none of the caller's pivots;
+// - a signal on such a stack interrupts a dgetrf of N = 1200 halfway, and
+//   its handler factors a matrix of its own: the interrupted call computes
+//   the reference's pivots and factors;
+// - the report of the dgesv switches to a coroutine on such a stack, which
+//   factors a matrix of its own and switches back.
+// Each scenario runs through the 64-bit reference, then through the library,
+// in one fresh process, and every element of their outputs (INFO, pivots
+// and factors of the outer call and of the one inside) is compared.
+enum class Inside { signalHandler, interruptingSignalHandler, coroutine };
+
+struct StackCase {
+  const char* name;
+  Inside way;
+};
+
+void PrintTo(const StackCase& c, std::ostream* os) { *os << c.name; }
+
+class CallsOnAStackInsideTheThreads : public testing::TestWithParam<StackCase> {};
+
+// A dgetrf whose matrix and outputs are made ahead: a signal handler runs it
+// without taking memory.
+struct Factorisation {
+  int64_t n;
+  std::vector<double> matrix, a;
+  Outputs ipiv;
+  int64_t info = 0;
+
+  Factorisation(int64_t order, unsigned seed)
+      : n(order),
+        matrix(randomMatrix<double>(static_cast<size_t>(order), static_cast<size_t>(order), seed)),
+        a(matrix),
+        ipiv(presetArray(static_cast<size_t>(order))) {}
+
+  void reset() {
+    std::copy(matrix.begin(), matrix.end(), a.begin());
+    for (size_t i = 0; i < ipiv.size(); ++i) ipiv[i] = preset(i);
+    info = preset(99);
+  }
+
+  void run(void* library) {
+    routine<void (*)(P, P, P, P, P, P)>(library, "dgetrf")(&n, &n, a.data(), &n, ipiv.data(), &info);
+  }
+
+  void appendTo(Outputs& out) const {
+    out.push_back(info);
+    out.insert(out.end(), ipiv.begin(), ipiv.end());
+    appendBits(out, a);
+  }
+};
+
+void* stackLibrary = nullptr;
+Factorisation* innerFactorisation = nullptr;
+volatile sig_atomic_t outerRunning = 0;
+volatile sig_atomic_t innerCalls = 0;
+ucontext_t reportContext, coroutineContext;
+
+// The call inside: once, while the outer call runs.
+void factorInside() {
+  if (!outerRunning || innerCalls != 0) return;
+  innerFactorisation->run(stackLibrary);
+  innerCalls = 1;
+}
+
+void coroutineBody() {
+  for (;;) {
+    factorInside();
+    swapcontext(&coroutineContext, &reportContext);
+  }
+}
+
+Factorisation& outerFactorisation() {
+  static Factorisation outer(1200, 21);
+  return outer;
+}
+
+// The processor time of the outer dgetrf through a library, in
+// microseconds.
+long factorisationTime(void* library) {
+  Factorisation& outer = outerFactorisation();
+  outer.reset();
+  const std::clock_t start = std::clock();
+  outer.run(library);
+  return static_cast<long>((std::clock() - start) * (1000000.0 / CLOCKS_PER_SEC));
+}
+
+// The scenario through a library, with the inner stack at innerStack (the
+// signal to interrupt the outer dgetrf after halfway microseconds of
+// processor time): the outer call's outputs, then the inner call's.
+Outputs callOnAStackInside(void* library, Inside way, char* innerStack, size_t innerStackBytes, long halfway) {
+  Factorisation& outer = outerFactorisation();
+  static Factorisation inner(400, 22);
+  stackLibrary = library;
+  innerFactorisation = &inner;
+  inner.reset();
+  innerCalls = 0;
+  Outputs out;
+  if (way == Inside::interruptingSignalHandler) {
+    outer.reset();
+    itimerval every{{0, 1000}, {halfway / 1000000, halfway % 1000000}}, never{};
+    outerRunning = 1;
+    setitimer(ITIMER_PROF, &every, nullptr);
+    outer.run(library);
+    setitimer(ITIMER_PROF, &never, nullptr);
+    outerRunning = 0;
+    outer.appendTo(out);
+  } else {
+    if (way == Inside::coroutine) {
+      getcontext(&coroutineContext);
+      coroutineContext.uc_stack = {innerStack, 0, innerStackBytes};
+      coroutineContext.uc_link = nullptr;
+      makecontext(&coroutineContext, coroutineBody, 0);
+      onReport = [] { swapcontext(&reportContext, &coroutineContext); };
+    } else {
+      onReport = [] { raise(SIGUSR1); };
+    }
+    int64_t n = 1000, nrhs = 1, lda = 1, info = preset(99);
+    std::vector<double> a(1000, 1.0), b(1000, 1.0);
+    Outputs ipiv = presetArray(1000);
+    outerRunning = 1;
+    routine<Gesv>(library, "dgesv")(&n, &nrhs, a.data(), &lda, ipiv.data(), b.data(), &n, &info);
+    outerRunning = 0;
+    onReport = nullptr;
+    out = {info};
+    out.insert(out.end(), ipiv.begin(), ipiv.end());
+    appendBits(out, b);
+  }
+  out.push_back(innerCalls);
+  inner.appendTo(out);
+  return out;
+}
+
+TEST_P(CallsOnAStackInsideTheThreads, LeaveARunningCallItsMemory) {
+  const StackCase& c = GetParam();
+  auto r = runChild({{"TOLM_ILP64", "1"}}, [&] {
+    Libraries l = openBoth();
+    // The inner stack: an array in this frame, above every call below.
+    constexpr size_t innerStackBytes = 1 << 16;
+    alignas(16) char innerStack[innerStackBytes];
+    stack_t s = {};
+    s.ss_sp = innerStack;
+    s.ss_size = innerStackBytes;
+    if (c.way != Inside::coroutine && sigaltstack(&s, nullptr) != 0) return 2;
+    struct sigaction action = {};
+    action.sa_handler = [](int) { factorInside(); };
+    action.sa_flags = SA_ONSTACK | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(c.way == Inside::interruptingSignalHandler ? SIGPROF : SIGUSR1, &action, nullptr);
+    const long halfway = c.way == Inside::interruptingSignalHandler ? factorisationTime(l.reference) / 2 + 1 : 0;
+    const Outputs reference = callOnAStackInside(l.reference, c.way, innerStack, innerStackBytes, halfway);
+    const bool referenceCalledInside = innerCalls == 1;
+    const Outputs ours = callOnAStackInside(l.link, c.way, innerStack, innerStackBytes, halfway);
+    size_t differ = 0;
+    for (size_t i = 0; i < std::min(ours.size(), reference.size()); ++i) differ += ours[i] != reference[i];
+    std::printf("outer INFO %lld (the reference's %lld); %zu of %zu elements differ from the reference's\n",
+                static_cast<long long>(ours[0]), static_cast<long long>(reference[0]), differ, reference.size());
+    const int64_t expectedInfo = c.way == Inside::interruptingSignalHandler ? 0 : -4;
+    return referenceCalledInside && reference[0] == expectedInfo && ours == reference ? 0 : 1;
+  });
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(PrivateImages, CallsOnAStackInsideTheThreads,
+                         testing::Values(StackCase{"aRejectedCallsSignalHandler", Inside::signalHandler},
+                                         StackCase{"aSignalHandlerInterruptingAFactorisation",
+                                                   Inside::interruptingSignalHandler},
+                                         StackCase{"aRejectedCallsCoroutine", Inside::coroutine}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A long jump out of one coroutine into the code that resumed it passes, in
+// memory, over the stack of another coroutine suspended inside a call (its
+// error handler switched back): the C library runs the entries of both
+// calls, and the suspended one keeps its memory all the same. A call made
+// after the jump factors a matrix; resumed, the suspended dgesv returns its
+// rejection with the caller's pivots untouched. Compared element by element
+// with the 64-bit reference, in one fresh process.
+ucontext_t resumerContext, suspendedContext, jumpingContext;
+sigjmp_buf backToResumer;
+void* coroutineLibrary = nullptr;
+Outputs suspendedIpiv;
+int64_t suspendedInfo = 0;
+
+void rejectedGesv(Outputs& ipiv, int64_t* info) {
+  static std::vector<double> a(1000), b(1000);
+  int64_t n = 1000, nrhs = 1, lda = 1;
+  routine<Gesv>(coroutineLibrary, "dgesv")(&n, &nrhs, a.data(), &lda, ipiv.data(), b.data(), &n, info);
+}
+
+Outputs jumpOverASuspendedCall(void* library, char* suspendedStack, char* jumpingStack, size_t stackBytes) {
+  coroutineLibrary = library;
+  suspendedIpiv = presetArray(1000);
+  suspendedInfo = preset(99);
+  getcontext(&suspendedContext);
+  suspendedContext.uc_stack = {suspendedStack, 0, stackBytes};
+  suspendedContext.uc_link = &resumerContext;
+  makecontext(
+      &suspendedContext, [] { rejectedGesv(suspendedIpiv, &suspendedInfo); }, 0);
+  getcontext(&jumpingContext);
+  jumpingContext.uc_stack = {jumpingStack, 0, stackBytes};
+  jumpingContext.uc_link = &resumerContext;
+  makecontext(
+      &jumpingContext,
+      [] {
+        static Outputs ipiv = presetArray(1000);
+        static int64_t info = 0;
+        rejectedGesv(ipiv, &info);
+      },
+      0);
+  onReport = [] { swapcontext(&suspendedContext, &resumerContext); };
+  swapcontext(&resumerContext, &suspendedContext);
+  onReport = [] { siglongjmp(backToResumer, 1); };
+  if (sigsetjmp(backToResumer, 0) == 0) swapcontext(&resumerContext, &jumpingContext);
+  onReport = nullptr;
+  Factorisation after(400, 23);
+  after.run(library);
+  swapcontext(&resumerContext, &suspendedContext);
+  Outputs out = {suspendedInfo};
+  out.insert(out.end(), suspendedIpiv.begin(), suspendedIpiv.end());
+  after.appendTo(out);
+  return out;
+}
+
+TEST(PrivateImages, ACallSuspendedInACoroutineKeepsItsMemoryOverAJumpOutOfAnother) {
+  auto r = runChild({{"TOLM_ILP64", "1"}}, [] {
+    Libraries l = openBoth();
+    // The stacks in the order the suspended one lies between the jumping
+    // one and the resumer's in memory (mappings are placed downwards).
+    constexpr size_t stackBytes = 1 << 20;
+    auto map = [] {
+      void* m = mmap(nullptr, stackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      return m == MAP_FAILED ? nullptr : static_cast<char*>(m);
+    };
+    char* first = map();
+    char* second = map();
+    if (first == nullptr || second == nullptr) return 2;
+    char* suspended = std::max(first, second);
+    char* jumping = std::min(first, second);
+    const Outputs reference = jumpOverASuspendedCall(l.reference, suspended, jumping, stackBytes);
+    const Outputs ours = jumpOverASuspendedCall(l.link, suspended, jumping, stackBytes);
+    size_t differ = 0;
+    for (size_t i = 0; i < std::min(ours.size(), reference.size()); ++i) differ += ours[i] != reference[i];
+    std::printf("suspended call's INFO %lld (the reference's %lld); %zu of %zu elements differ from the reference's\n",
+                static_cast<long long>(ours[0]), static_cast<long long>(reference[0]), differ, reference.size());
+    return reference[0] == -4 && ours == reference ? 0 : 1;
+  });
+  EXPECT_EQ(r.status, 0) << r.output;
+}
 
 }  // namespace

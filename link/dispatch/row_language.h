@@ -79,6 +79,7 @@
 #include <utility>
 
 #include "link/dispatch/conversions.h"
+#include "link/dispatch/image_memory.h"
 #include "link/dispatch/state.h"
 
 namespace tolm::rows {
@@ -840,7 +841,8 @@ struct Images {
   }();
   int32_t told[tells ? m : 1];
   ImageMemory memory;
-  bool heap;  // the images are in memory, not in the call's frame
+  void* block[guardedImages ? m : 1];  // the blocks memory holds
+  bool heap;                           // the images are in memory, not in the call's frame
   // An output whose array is also passed for an argument the routine reads:
   // its image holds the caller's values, not marks.
   bool filledOutput[m > 1 ? m : 1];
@@ -961,7 +963,7 @@ struct Images {
       image[0] = frame;
       heap = count[0] > static_cast<int32_t>(frameImageElements);
       if (heap) [[unlikely]] {
-        image[0] = takeImageMemory(memory, static_cast<size_t>(count[0]));
+        image[0] = takeImageMemory(memory, block, static_cast<size_t>(count[0]));
         if (image[0] == nullptr) return PartAt<0>::position;
       }
       return 0;
@@ -982,7 +984,7 @@ struct Images {
       int32_t* base = frame;
       heap = beyondFrame != 0;
       if (heap) [[unlikely]] {
-        base = takeImageMemory(memory, total);
+        base = takeImageMemory(memory, block, total);
         if (base == nullptr) return beyondFrame;
       }
       for (size_t i = 0; i < m; ++i) image[i] = base + offset[leader[i]];
@@ -1068,12 +1070,8 @@ struct Images {
   // Gives the memory back without widening anything: the call computed
   // nothing.
   __attribute__((always_inline)) void release() {
-    if constexpr (guardedImages) {
-      for (size_t k = 0; k < m; ++k)
-        if (guardedMemory[k].block != nullptr) returnImageMemory(guardedMemory[k]);
-    } else if (heap) [[unlikely]] {
+    if (inMemory()) [[unlikely]]
       returnImageMemory(memory);
-    }
   }
 
   // Whether the images lie in memory of the library's.
@@ -1085,21 +1083,15 @@ struct Images {
   template <class Call>
   __attribute__((always_inline)) auto callGivingBackOnUnwind(Call call) {
     using Result = decltype(call());
-    ImageMemory* held = &memory;
-    size_t heldCount = 1;
-    if constexpr (guardedImages) {
-      held = guardedMemory;
-      heldCount = m;
-    }
     if constexpr (std::is_void_v<Result>) {
-      tolmCallGivingBackOnUnwind([](void* f) { (*static_cast<Call*>(f))(); }, &call, held, heldCount);
+      tolmCallGivingBackOnUnwind([](void* f) { (*static_cast<Call*>(f))(); }, &call, &memory);
     } else {
       struct Made {
         Call& call;
         Result result;
       } made{call, Result()};
       tolmCallGivingBackOnUnwind([](void* f) { static_cast<Made*>(f)->result = static_cast<Made*>(f)->call(); }, &made,
-                                 held, heldCount);
+                                 &memory);
       return made.result;
     }
   }
@@ -1108,10 +1100,9 @@ struct Images {
   // an inaccessible page of its own, so that a routine which uses more of an
   // array than its row gives the image faults there.
   size_t guardedExtent[guardedImages ? m : 1];
-  ImageMemory guardedMemory[guardedImages ? m : 1];
   int placeGuarded(const size_t (&leader)[m], const size_t (&extent)[m]) {
     for (size_t k = 0; k < m; ++k) guardedExtent[k] = count[k] != 0 && leader[k] == k ? extent[k] : 0;
-    const int failed = takeGuardedImages(guardedMemory, image, guardedExtent, m);
+    const int failed = takeGuardedImages(memory, block, image, guardedExtent, m);
     if (failed >= 0) {
       int position = 0;
       forEach([&](auto k) {

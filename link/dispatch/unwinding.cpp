@@ -10,12 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "link/dispatch/state.h"
-#include "link/reports/loaded_objects.h"
+#include "link/dispatch/image_memory.h"
+#include "link/reports/stack.h"
 
-// tolmCallGivingBackOnUnwind(call, context, memory, count): memory and count
-// stay in rbx and r12 (DWARF registers 3 and 12), saved and restored around
-// the call, where the personality routine reads them in this frame.
+// tolmCallGivingBackOnUnwind(call, context, memory): memory stays in rbx
+// (DWARF register 3), saved and restored around the call, where the
+// personality routine reads it in this frame.
 asm(R"(
         .text
         .p2align 4
@@ -28,20 +28,10 @@ tolmCallGivingBackOnUnwind:
         pushq %rbx
         .cfi_def_cfa_offset 16
         .cfi_offset %rbx, -16
-        pushq %r12
-        .cfi_def_cfa_offset 24
-        .cfi_offset %r12, -24
-        subq $8, %rsp
-        .cfi_def_cfa_offset 32
         movq %rdx, %rbx
-        movq %rcx, %r12
         movq %rdi, %rax
         movq %rsi, %rdi
         call *%rax
-        addq $8, %rsp
-        .cfi_def_cfa_offset 24
-        popq %r12
-        .cfi_def_cfa_offset 16
         popq %rbx
         .cfi_def_cfa_offset 8
         ret
@@ -53,37 +43,36 @@ namespace tolm {
 namespace {
 
 constexpr int memoryRegister = 3;  // rbx
-constexpr int countRegister = 12;  // r12
-
-// The reader of a frame's registers of the unwinder whose code is at
-// unwinderCode: the one that unwinds reads its own contexts (the C library
-// hands a cancellation to libgcc_s, an exception goes to the unwinder its
-// thrower calls, which need not be the first of the process). Null where
-// that object does not export one.
-using ReadRegister = _Unwind_Word (*)(_Unwind_Context*, int);
-ReadRegister registerReader(const void* unwinderCode) {
-  const link_map* unwinder = ownerOf(unwinderCode);
-  return unwinder != nullptr ? reinterpret_cast<ReadRegister>(definitionIn("_Unwind_GetGR", unwinder)) : nullptr;
-}
 
 }  // namespace
+
+bool runsInsideCallOf(const ImageMemory* memory) {
+  return stackHasFrame(reinterpret_cast<const void*>(&tolmCallGivingBackOnUnwind), memoryRegister,
+                       reinterpret_cast<uintptr_t>(memory));
+}
+
 }  // namespace tolm
 
 // The personality routine of tolmCallGivingBackOnUnwind's frame. It handles
 // nothing; when the unwinding passes the frame (an exception caught further
 // up, a cancellation, pthread_exit), it gives back the blocks the frame's
-// call holds. Where the registers cannot be read, the thread's next call
-// that takes a block gives them back, as it does a long jump's.
+// call holds and takes the call's entry out of the C library's list of the
+// thread's cleanup handlers (a cancellation, which runs the entries of the
+// frames it leaves, has not reached the entry's frame yet). Where the
+// registers cannot be read, the call is the one whose entry comes first of
+// this library's in that list (calls inside it were unwound before it), if
+// a walk up the stack from here meets its frame.
 extern "C" TOLM_HIDDEN _Unwind_Reason_Code tolmGiveBackOnUnwind(int version, _Unwind_Action actions,
                                                                 _Unwind_Exception_Class, _Unwind_Exception*,
                                                                 _Unwind_Context* context) {
   if (version != 1) return _URC_FATAL_PHASE1_ERROR;
   if ((actions & _UA_CLEANUP_PHASE) == 0) return _URC_CONTINUE_UNWIND;
-  if (auto read = tolm::registerReader(__builtin_return_address(0))) {
-    auto* memory = reinterpret_cast<tolm::ImageMemory*>(read(context, tolm::memoryRegister));
-    const auto count = static_cast<size_t>(read(context, tolm::countRegister));
-    for (size_t i = 0; i < count; ++i)
-      if (memory[i].block != nullptr) tolm::returnImageMemory(memory[i]);
-  }
+  // The registers are read by the unwinder that unwinds, the one that called
+  // this routine: the C library hands a cancellation to libgcc_s, an
+  // exception goes to the unwinder its thrower calls, which need not be the
+  // first of the process.
+  const auto read = tolm::registerReaderOf(__builtin_return_address(0));
+  tolm::giveBackUnwoundCall(read != nullptr ? reinterpret_cast<tolm::ImageMemory*>(read(context, tolm::memoryRegister))
+                                            : nullptr);
   return _URC_CONTINUE_UNWIND;
 }

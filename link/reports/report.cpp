@@ -279,6 +279,34 @@ void releaseThreadHolds(void*) {
   t.count = 0;
 }
 
+// The calling thread's own stack, once asked for.
+struct ThreadStack {
+  uintptr_t low;
+  uintptr_t high;
+};
+constinit thread_local ThreadStack threadStack = {};
+
+}  // namespace
+
+bool onThreadStack(const void* address) {
+  ThreadStack& t = threadStack;
+  if (t.high == 0) {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return false;
+    void* low = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attributes, &low, &size) == 0) {
+      t.low = reinterpret_cast<uintptr_t>(low);
+      t.high = t.low + size;
+    }
+    pthread_attr_destroy(&attributes);
+  }
+  const auto a = reinterpret_cast<uintptr_t>(address);
+  return a >= t.low && a < t.high;
+}
+
+namespace {
+
 // Releases the holds of hand-ons that are no longer running, as seen from
 // the frame at here (below every hand-on of its stack that is running):
 // - on the thread's own stack, those in frames no higher up it are gone, and
