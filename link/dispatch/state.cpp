@@ -3,7 +3,6 @@
 
 #include <dlfcn.h>
 #include <libintl.h>
-#include <sys/single_threaded.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -253,8 +252,7 @@ int openCpuLibraryUncancelled() {
     if (opening.handle == nullptr) return openingFailed(dlerror());
     // Before the handle is published: every call that finds it open finds
     // the CPU library holding this library's reporter.
-    opening.holding = reporterHolding(opening.handle);
-    if (opening.holding != 0) handCpuLibraryReporter(opening.handle, opening.holding);
+    opening.holding = handCpuLibraryReporter(opening.handle, chooseHolding);
   }
   return publishOpening(opening);
 }
@@ -319,11 +317,26 @@ void prepareCpuLibraryForFork() {
   p.state.store(2, std::memory_order_release);
 }
 
+// Whether the process has had no thread but its first: the C library's own
+// flag, looked up at the first fork (an import of it would be looked up at
+// every load of this library).
+bool singleThreaded() {
+  static constinit std::atomic<const char*> flag{nullptr};
+  const char* single = flag.load(std::memory_order_relaxed);
+  if (single == nullptr) {
+    single = static_cast<const char*>(lookupFromHere(RTLD_DEFAULT, "__libc_single_threaded"));
+    static constexpr char threaded = 0;
+    if (single == nullptr) single = &threaded;  // not told: as with threads
+    flag.store(single, std::memory_order_relaxed);
+  }
+  return *single != 0;
+}
+
 // A fork waits until no other thread is inside the one-time work, so that
 // the child never inherits the lock held by a thread it does not have. When
 // the thread doing that work forks, its child carries the work on.
 void prepareForFork() {
-  if (!__libc_single_threaded && !exitHookRan && !initMutexThread.holds &&
+  if (!singleThreaded() && !exitHookRan && !initMutexThread.holds &&
       openingsInProgress.load(std::memory_order_relaxed) == 0) {
     prepareCpuLibraryForFork();
     prepareReportsForFork();

@@ -142,9 +142,12 @@ int reporterHolding(void* cpuLibrary) {
   return reportsOfEveryCall() ? 2 : 1;
 }
 
-void handCpuLibraryReporter(void* cpuLibrary, int holding) {
-  if (CpuReporterHandover handover = handoverOf(cpuLibrary))
-    handover(reinterpret_cast<CpuReporter>(reinterpret_cast<void*>(&tolmBody_xerbla)), holding);
+int handCpuLibraryReporter(void* cpuLibrary, int holding) {
+  CpuReporterHandover handover = handoverOf(cpuLibrary);
+  if (handover == nullptr) return 0;
+  if (holding == chooseHolding) holding = reportsOfEveryCall() ? 2 : 1;
+  handover(reinterpret_cast<CpuReporter>(reinterpret_cast<void*>(&tolmBody_xerbla)), holding);
+  return holding;
 }
 
 void prepareReportsForFork() {

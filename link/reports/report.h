@@ -86,10 +86,12 @@ TOLM_HIDDEN TOLM_COLD void* routineBoundAtLoad(const char* routine, void* found,
 TOLM_HIDDEN TOLM_COLD int reporterHolding(void* cpuLibrary);
 
 // Hands the CPU library this library's reporter with a holding of
-// reporterHolding, or gives back (with minus that holding) the hold taken
-// with it. With 0, has it read what its reports read of the dynamic loader
-// once (before a fork).
-TOLM_HIDDEN TOLM_COLD void handCpuLibraryReporter(void* cpuLibrary, int holding);
+// reporterHolding (chooseHolding: the one reporterHolding gives now), or
+// gives back (with minus that holding) the hold taken with it; the holding
+// handed over. With 0, has it read what its reports read of the dynamic
+// loader once (before a fork).
+constexpr int chooseHolding = 3;
+TOLM_HIDDEN TOLM_COLD int handCpuLibraryReporter(void* cpuLibrary, int holding);
 
 // What a report reads of the dynamic loader once, read before a fork in a
 // process with other threads: a child may find the loader's list locked by

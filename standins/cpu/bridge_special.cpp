@@ -2,8 +2,8 @@
 // lengths, or whose result comes back another way, in the system library;
 // and the error reporter that the library's routines call.
 #include <dlfcn.h>
-#include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
 
 #include <atomic>
 #include <cstddef>
@@ -71,7 +71,20 @@ constinit HeldReporter ownHeld[ownEntries] = {
 constinit std::atomic<HeldReporter*> heldReporters{&ownHeld[0]};
 // Entries that ask for every report.
 constinit std::atomic<int> askingForEveryReport{0};
-pthread_mutex_t handoverLock = PTHREAD_MUTEX_INITIALIZER;
+constinit std::atomic_flag handoverLock = ATOMIC_FLAG_INIT;
+
+// The calling thread's signal mask changed (how: SIG_BLOCK or SIG_SETMASK)
+// by the kernel's call itself: a hand-over binds no function of the C
+// library at its first use. The kernel's mask is 64 bits.
+void changeSignalMask(int how, const uint64_t* mask, uint64_t* before) {
+  long result;
+  register long size asm("r10") = sizeof(uint64_t);
+  asm volatile("syscall"
+               : "=a"(result)
+               : "0"(static_cast<long>(SYS_rt_sigprocmask)), "D"(how), "S"(mask), "d"(before), "r"(size)
+               : "rcx", "r11", "memory");
+  (void)result;
+}
 
 bool isOwnEntry(const HeldReporter* h) { return h >= ownHeld && h < ownHeld + ownEntries; }
 
@@ -209,14 +222,17 @@ BRIDGE_EXPORT void tolmCpuReporter(CpuReporter reporter, int holding) {
   if (holding == 0) readLoaderOnce();
   if (reporter == nullptr || holding == 0 || holding < -2 || holding > 2) return;
   // No signal handler of this thread runs in between: one that opens the
-  // library on its own would wait for the lock its thread holds.
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
-  pthread_mutex_lock(&handoverLock);
+  // library on its own would wait for the lock its thread holds. (The C
+  // library's own two signals, for cancellation and for setting ids across
+  // threads, stay open.)
+  constexpr int cancelSignal = 32, setIdSignal = 33;  // signal n is bit n - 1
+  const uint64_t all = ~((uint64_t{1} << (cancelSignal - 1)) | (uint64_t{1} << (setIdSignal - 1)));
+  uint64_t before = 0;
+  changeSignalMask(SIG_BLOCK, &all, &before);
+  while (handoverLock.test_and_set(std::memory_order_acquire)) __builtin_ia32_pause();
   changeHold(reporter, holding);
-  pthread_mutex_unlock(&handoverLock);
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  handoverLock.clear(std::memory_order_release);
+  changeSignalMask(SIG_SETMASK, &before, nullptr);
 }
 
 namespace {
