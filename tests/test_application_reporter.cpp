@@ -1355,11 +1355,30 @@ TEST(ApplicationReporterEarlyCalls, ChildrenForkedBesideALoadingThreadMakeTheirF
 // library preloaded, or installed in its place). A wrapper of dlsym
 // preloaded ahead of everything that takes 100 ms at the first lookup of
 // the CPU library's hand-over holds the first opening back while the others
-// complete theirs.
+// complete theirs; one that raises a signal there has the handler's call
+// open the library inside the thread's first call.
 enum class RaceWay { linked, copy, preloaded, inPlace };
 
 struct RaceCase {
   std::string name, host, open, other, first;
+};
+
+// How the first calls are made: by how many threads, in how many runs
+// (the threads meet in another order each time); with the first opening
+// held back, or with a signal handler whose call opens the library while
+// the thread's own first call is under way.
+struct RaceRun {
+  const char* threads;
+  int rounds;
+  bool held, signal;
+  std::string name;
+};
+const std::vector<RaceRun> runs = {
+    {"2", 4, false, false, ""},
+    {"8", 4, false, false, ""},
+    {"32", 4, false, false, ""},
+    {"8", 1, true, false, ", the first opening held back"},
+    {"1", 1, false, true, ", a signal handler's call inside the first call"},
 };
 
 TEST(ApplicationReporterCopies, ThreadsMakingTheFirstCallsAtOnceLeaveTheReportsAsOneFirstCall) {
@@ -1384,47 +1403,51 @@ TEST(ApplicationReporterCopies, ThreadsMakingTheFirstCallsAtOnceLeaveTheReportsA
     const std::string inPlace = folderWithLinkLibraryAs(systemLapack(width));
     ASSERT_FALSE(inPlace.empty());
     for (const RaceCase& c : cases) {
-      for (const bool paused : {false, true}) {
-        for (const char* threads : {"2", "8", "32"}) {
-          if (paused && std::string(threads) != "8") continue;
-          auto run = [&](const std::string& plugin, Environment env) {
-            env.push_back({"TOLM_ILP64", width == 64 ? "1" : "0"});
-            if (paused) env.push_back({"DLSYM_WRAPPER_PAUSE", "tolmCpuReporter"});
-            return execute({std::string(REPORT_PROGRAM_DIR) + "/" + c.host, plugin, c.open,
-                            c.other == "other" ? other : "-", threads, c.first},
-                           env);
-          };
-          const std::string wrapper = paused ? std::string(DLSYM_WRAPPER_LIB) : "";
-          auto preload = [&](const std::string& library) -> std::optional<std::string> {
-            const std::string list = wrapper.empty() ? library : library.empty() ? wrapper : wrapper + " " + library;
-            return list.empty() ? std::nullopt : std::optional<std::string>(list);
-          };
-          auto direct = run(module + "_plugin_system.so", {{"LD_PRELOAD", preload("")}});
-          ASSERT_EQ(direct.status, 0) << direct.output;
-          ASSERT_NE(direct.output.find("plug-in handler: 'DGETRF', INFO 4\nINFO -4\nend\n"), std::string::npos)
-              << direct.output;
-          for (RaceWay way : {RaceWay::linked, RaceWay::copy, RaceWay::preloaded, RaceWay::inPlace}) {
-            if ((way == RaceWay::preloaded || paused) && !preloadable) continue;
-            const char* names[] = {"linked", "a private copy", "preloaded", "in place"};
-            SCOPED_TRACE(w + "-bit, " + c.name + ", " + threads + " threads, " + names[static_cast<int>(way)] +
-                         (paused ? ", the first opening held back" : ""));
-            // Many runs: the threads meet in another order each time.
-            for (int round = 0; round < (paused ? 1 : 4); ++round) {
-              ChildResult through;
-              if (way == RaceWay::linked)
-                through = run(module + "_plugin_link.so", {{"LD_PRELOAD", preload("")}});
-              else if (way == RaceWay::copy)
-                through =
-                    run(copy.folder + "/plugin.so", {{"LD_PRELOAD", preload("")}, {"LD_LIBRARY_PATH", copy.folder}});
-              else if (way == RaceWay::preloaded)
-                through = run(module + "_plugin_system.so", {{"LD_PRELOAD", preload(LINK_LIB)}});
-              else
-                through =
-                    run(module + "_plugin_system.so", {{"LD_PRELOAD", preload("")}, {"LD_LIBRARY_PATH", inPlace}});
-              EXPECT_EQ(through.output, direct.output);
-              EXPECT_EQ(through.status, direct.status);
-              if (through.output != direct.output) break;
-            }
+      for (const RaceRun& r : runs) {
+        // The library in a plug-in opened with RTLD_DEEPBIND finds the C
+        // library's dlsym ahead of the wrapper.
+        if ((r.held || r.signal) && c.open == "deepbind") continue;
+        auto run = [&](const std::string& plugin, Environment env) {
+          env.push_back({"TOLM_ILP64", width == 64 ? "1" : "0"});
+          if (r.held) env.push_back({"DLSYM_WRAPPER_PAUSE", "tolmCpuReporter"});
+          if (r.signal) env.push_back({"DLSYM_WRAPPER_RAISE", "tolmCpuReporter"});
+          if (r.signal) env.push_back({"RACE_SIGNAL_CALL", "1"});
+          return execute({std::string(REPORT_PROGRAM_DIR) + "/" + c.host, plugin, c.open,
+                          c.other == "other" ? other : "-", r.threads, c.first},
+                         env);
+        };
+        const std::string wrapper = r.held || r.signal ? std::string(DLSYM_WRAPPER_LIB) : "";
+        auto preload = [&](const std::string& library) -> std::optional<std::string> {
+          const std::string list = wrapper.empty() ? library : library.empty() ? wrapper : wrapper + " " + library;
+          return list.empty() ? std::nullopt : std::optional<std::string>(list);
+        };
+        auto direct = run(module + "_plugin_system.so", {{"LD_PRELOAD", preload("")}});
+        ASSERT_EQ(direct.status, 0) << direct.output;
+        ASSERT_NE(direct.output.find("plug-in handler: 'DGETRF', INFO 4\nINFO -4\nend\n"), std::string::npos)
+            << direct.output;
+        // The reference libraries have no hand-over to look up: there the
+        // handler makes no call.
+        const std::string expected =
+            (r.signal ? "signal handler's call: computed as the reference\n" : "") + direct.output;
+        for (RaceWay way : {RaceWay::linked, RaceWay::copy, RaceWay::preloaded, RaceWay::inPlace}) {
+          if ((way == RaceWay::preloaded || !wrapper.empty()) && !preloadable) continue;
+          const char* names[] = {"linked", "a private copy", "preloaded", "in place"};
+          SCOPED_TRACE(w + "-bit, " + c.name + ", " + r.threads + " threads" + r.name + ", " +
+                       names[static_cast<int>(way)]);
+          for (int round = 0; round < r.rounds; ++round) {
+            ChildResult through;
+            if (way == RaceWay::linked)
+              through = run(module + "_plugin_link.so", {{"LD_PRELOAD", preload("")}});
+            else if (way == RaceWay::copy)
+              through =
+                  run(copy.folder + "/plugin.so", {{"LD_PRELOAD", preload("")}, {"LD_LIBRARY_PATH", copy.folder}});
+            else if (way == RaceWay::preloaded)
+              through = run(module + "_plugin_system.so", {{"LD_PRELOAD", preload(LINK_LIB)}});
+            else
+              through = run(module + "_plugin_system.so", {{"LD_PRELOAD", preload("")}, {"LD_LIBRARY_PATH", inPlace}});
+            EXPECT_EQ(through.output, expected);
+            EXPECT_EQ(through.status, direct.status);
+            if (through.output != expected) break;
           }
         }
       }

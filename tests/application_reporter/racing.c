@@ -11,12 +11,14 @@
  *                RTLD_DEEPBIND for deepbind), then OTHER with RTLD_GLOBAL,
  *                and has the plug-in make the first calls and the illegal
  *                one; with RACE_HOST_REPORTER the program has a reporter of
- *                its own.
+ *                its own. With RACE_SIGNAL_CALL set, a handler of SIGUSR1
+ *                has the plug-in make one call that computes.
  * Every line is written with one write, whatever thread writes it. Integers
  * of REPORT_WIDTH bits (32 without it). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -57,6 +59,18 @@ void dgemv_(const char* trans, const Int* m, const Int* n, const double* alpha, 
 static pthread_barrier_t barrier;
 static int illegalFirst;
 
+/* A 2x2 dgetrf_: 1 where it computed as the reference does. */
+static int factor(void) {
+  const Int n = 2;
+  double a[4] = {1, 3, 2, 4};
+  Int ipiv[2] = {0, 0}, info = -7;
+  dgetrf_(&n, &n, a, &n, ipiv, &info);
+  /* The reference's factors: pivot row 2, L21 1/3, U 3 4 / 0 2/3. */
+  return info == 0 && ipiv[0] == 2 && ipiv[1] == 2 && a[0] == 3 && a[1] == 1.0 / 3 && a[2] == 4;
+}
+
+EXPORT int raceOneCall(void) { return factor(); }
+
 static void* firstCall(void* argument) {
   (void)argument;
   pthread_barrier_wait(&barrier);
@@ -67,13 +81,7 @@ static void* firstCall(void* argument) {
     dgemv_("X", &m, &n, &alpha, a, &m, x, &one, &beta, y, &one, 1);
     return NULL;
   }
-  const Int n = 2;
-  double a[4] = {1, 3, 2, 4};
-  Int ipiv[2] = {0, 0}, info = -7;
-  dgetrf_(&n, &n, a, &n, ipiv, &info);
-  /* The reference's factors: pivot row 2, L21 1/3, U 3 4 / 0 2/3. */
-  const int right = info == 0 && ipiv[0] == 2 && ipiv[1] == 2 && a[0] == 3 && a[1] == 1.0 / 3 && a[2] == 4;
-  return right ? NULL : (void*)1;
+  return factor() ? NULL : (void*)1;
 }
 
 EXPORT int raceFirstCalls(int threads, int illegal) {
@@ -102,6 +110,13 @@ EXPORT void raceIllegalCall(void) {
 #endif
 
 #if defined(RACE_HOST)
+static int (*oneCall)(void);
+
+static void callInHandler(int signal) {
+  (void)signal;
+  say("signal handler's call: %s\n", oneCall() ? "computed as the reference" : "wrong");
+}
+
 static int run(const char* plugin, int deep, const char* other, int threads, int illegal) {
   void* p = dlopen(plugin, RTLD_NOW | RTLD_LOCAL | (deep ? RTLD_DEEPBIND : 0));
   if (p == NULL) {
@@ -114,7 +129,14 @@ static int run(const char* plugin, int deep, const char* other, int threads, int
   }
   int (*first)(int, int) = (int (*)(int, int))dlsym(p, "raceFirstCalls");
   void (*illegalCall)(void) = (void (*)(void))dlsym(p, "raceIllegalCall");
-  if (first == NULL || illegalCall == NULL) return 2;
+  oneCall = (int (*)(void))dlsym(p, "raceOneCall");
+  if (first == NULL || illegalCall == NULL || oneCall == NULL) return 2;
+  if (getenv("RACE_SIGNAL_CALL") != NULL) {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = callInHandler;
+    sigaction(SIGUSR1, &action, NULL);
+  }
   const int wrong = first(threads, illegal);
   illegalCall();
   say("end\n");
