@@ -1149,22 +1149,30 @@ TEST(ApplicationReporterCopies, UnderATracingAuditorReportsReachTheReportersThey
 // place of LAPACK, its reporter in a library it links after it (or over
 // which the link library is preloaded); and two plug-ins with reporters,
 // each with a LAPACK of its own, over which the link library is preloaded
-// (or that each link a private copy of it).
+// (or that each link a private copy of it). Each also where the auditor
+// hands out its wrappers as dlsym's answers for those names too (the
+// library's own lookups among them).
 TEST(ApplicationReporterCopies, UnderAnAuditorThatWrapsCallsReportsReachTheReportersTheyReachWithout) {
   struct Case {
     std::optional<std::string> wrapped;  // both where none is named
     std::string scenario;
     char mode;
+    bool lookupsToo;  // dlsym's answers wrapped too
   };
-  const std::vector<Case> cases = {{"xerbla_", "reports", 'j'}, {"dgesv_", "solve", 'r'}, {std::nullopt, "solve", 'j'}};
+  const std::vector<Case> cases = {
+      {"xerbla_", "reports", 'j', false}, {"dgesv_", "solve", 'r', false}, {std::nullopt, "solve", 'j', false},
+      {"xerbla_", "reports", 'j', true},  {"dgesv_", "solve", 'r', true},  {std::nullopt, "solve", 'j', true},
+  };
   for (int width : {32, 64}) {
     Plugins reference = pluginsWithOwnCopies(width, 2, true);
     Plugins copies = pluginsWithOwnCopies(width, 2, false);
     ASSERT_FALSE(reference.folder.empty() || copies.folder.empty());
     for (const auto& c : cases) {
-      const Environment audited = {{"LD_AUDIT", COUNTING_AUDITOR_LIB}, {"COUNTING_AUDITOR_NAMES", c.wrapped}};
-      const std::string what =
-          std::to_string(width) + "-bit, " + c.wrapped.value_or("both") + " wrapped, " + c.scenario + " " + c.mode;
+      const Environment audited = {{"LD_AUDIT", COUNTING_AUDITOR_LIB},
+                                   {"COUNTING_AUDITOR_NAMES", c.wrapped},
+                                   {"COUNTING_AUDITOR_DLSYM", c.lookupsToo ? std::optional("1") : std::nullopt}};
+      const std::string what = std::to_string(width) + "-bit, " + c.wrapped.value_or("both") + " wrapped" +
+                               (c.lookupsToo ? " (dlsym's answers too), " : ", ") + c.scenario + " " + c.mode;
       for (const std::string kind : {"local", "library"}) {
         auto direct = run(Way::direct, {width, kind}, c.scenario, c.mode, audited);
         ASSERT_EQ(direct.output.find("On entry to"), std::string::npos) << what << ", " << kind << direct.output;
@@ -1185,7 +1193,7 @@ TEST(ApplicationReporterCopies, UnderAnAuditorThatWrapsCallsReportsReachTheRepor
         if (preloaded && !preloadable) continue;
         SCOPED_TRACE(what + (preloaded ? ", plug-ins, preloaded" : ", plug-ins, private copies"));
         auto through = preloaded ? runPlugins(width, reference, concat(arguments, reference.files),
-                                              {audited[0], audited[1], {"LD_PRELOAD", LINK_LIB}})
+                                              {audited[0], audited[1], audited[2], {"LD_PRELOAD", LINK_LIB}})
                                  : runPlugins(width, copies, concat(arguments, copies.files), audited);
         EXPECT_EQ(through.output, direct.output);
         EXPECT_EQ(through.status, direct.status);

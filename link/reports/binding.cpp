@@ -108,6 +108,9 @@ void* globalEntry(GlobalFirst& global) {
 }
 
 void* routineBoundAtLoad(const char* routine, void* found, void* own) {
+  // An auditing module's answer stands for a definition (see definitionBehind).
+  found = definitionBehind(found, routine);
+  if (found == own) return own;
   // Not the global scope's first: found in this library's own scope.
   if (globalLookup(routine).entry != found) return found;
   HeldObjects held;
@@ -227,8 +230,26 @@ void* searchOwnScope() {
 
 namespace {
 
+// The answer at the load as the loader found it, where an auditing module
+// answered the lookups (see definitionBehind): the definition its answer
+// stands for, and where that is this library's own, the one that follows
+// it, asked now: what follows in the scope of the object that loaded this
+// library is what followed then, and for a library loaded at start-up, in
+// the global scope, what joined that scope since is left out.
+OwnReporter asFoundAtLoad(const OwnReporter& found) {
+  if (found.state == chosen) return found;
+  void* definition = definitionBehind(found.definition, reporterName, found.state == toBeHeld);
+  if (found.state == toBeHeld || !isOwnCode(definition)) return {definition, found.state, nullptr};
+  void* next = definitionBehind(lookupFromHere(RTLD_NEXT, reporterName), reporterName, true);
+  if (next != nullptr && !loadedAtStartupAt(next) &&
+      loadedAtStartupAt(reinterpret_cast<const void*>(&chooseOwnReporter)))
+    next = nullptr;
+  return {next, next != nullptr ? toBeHeld : chosen, nullptr};
+}
+
 // The choice made from the answer at the load (see ownDefinition).
-OwnReporter chooseFrom(const OwnReporter& found) {
+OwnReporter chooseFrom(const OwnReporter& atLoad) {
+  const OwnReporter found = asFoundAtLoad(atLoad);
   OwnReporter choice{found.definition, found.state, nullptr};
   // Another copy of this library, or the CPU side, came first.
   if (choice.state == toBeChecked && !acceptable(choice.definition)) choice.state = toBeSearched;
@@ -520,8 +541,22 @@ bool keepLoadedWith(link_map* library, link_map* opener, void* definition, HeldO
     void* globalHandle;
     void* openerHandle;  // null where the object opened is the reporter's: first in its own scope
     const void* through;
+    const link_map* object;
+    void* objectHandle;  // opened where an auditing module answers
     bool kept;
-  } lookup{globalScope(), nullptr, returnInstructionIn(library), false};
+    // Whether the answer of a lookup of name made from this library's code
+    // (or, with as, as from the code at as) stands for the object's
+    // definition: it is the definition, or an auditing module's answer that
+    // the same lookup in the object gets too (see definitionBehind).
+    bool standsFor(void* answer, void* definition, const char* name, const void* as) {
+      if (answer == definition) return true;
+      if (!answeredByAuditor(answer) || (objectHandle == nullptr && (objectHandle = handleOf(object)) == nullptr))
+        return false;
+      void* own =
+          as != nullptr ? tolmCallThrough(loaderLookup(), objectHandle, name, as) : lookupFromHere(objectHandle, name);
+      return own == answer;
+    }
+  } lookup{globalScope(), nullptr, returnInstructionIn(library), object, nullptr, false};
   const bool asked = opener != nullptr && lookup.through != nullptr && lookup.globalHandle != nullptr &&
                      (opener == object || (lookup.openerHandle = handleOf(opener)) != nullptr);
   long place = -1;
@@ -531,16 +566,21 @@ bool keepLoadedWith(link_map* library, link_map* opener, void* definition, HeldO
         [](const char* name, void* definition, void* context) {
           auto& l = *static_cast<Lookup*>(context);
           void* global = dlsym(l.globalHandle, name);
-          if (global != nullptr && global != definition) return false;  // this library's or another's first
+          // This library's or another's first.
+          if (global != nullptr && !l.standsFor(global, definition, name, nullptr)) return false;
           if (l.openerHandle != nullptr) {
             void* local = dlsym(l.openerHandle, name);
-            if ((local != nullptr && local != definition) || (global == nullptr && local == nullptr)) return false;
+            if ((local != nullptr && !l.standsFor(local, definition, name, nullptr)) ||
+                (global == nullptr && local == nullptr))
+              return false;
           }
-          l.kept = tolmCallThrough(loaderLookup(), RTLD_DEFAULT, name, l.through) == definition;
+          l.kept =
+              l.standsFor(tolmCallThrough(loaderLookup(), RTLD_DEFAULT, name, l.through), definition, name, l.through);
           return l.kept;
         },
         &lookup, namePlaceOf(object));
   if (lookup.openerHandle != nullptr) dlclose(lookup.openerHandle);
+  if (lookup.objectHandle != nullptr) dlclose(lookup.objectHandle);
   if (place >= 0) keepNamePlace(object, place);
   return lookup.kept || needs(library, object, held) || (forGood && keepForGood(object));
 }

@@ -201,15 +201,32 @@ void extentOf(const dl_phdr_info* info, uintptr_t (&extent)[2]) {
   if (extent[1] == 0) extent[0] = 0;
 }
 
+// A loaded object's own definition of a name, as a lookup by name finds it
+// there (its default version), read from its hash table: the GNU one (a
+// function), or else the SysV one. Null for none.
+void* exportIn(const link_map* object, const char* name) {
+  if (object->l_ld == nullptr) return nullptr;
+  if (dynamicAddress(object->l_ld, object->l_addr, DT_GNU_HASH) != nullptr)
+    return functionIn(object->l_ld, object->l_addr, name);
+  struct Sought {
+    const char* name;
+    void* definition;
+  } sought{name, nullptr};
+  forEachExport(
+      object,
+      [](const char* exported, void* definition, void* context) {
+        auto& s = *static_cast<Sought*>(context);
+        if (!sameText(exported, s.name)) return false;
+        s.definition = definition;
+        return true;
+      },
+      &sought);
+  return sought.definition;
+}
+
 // Whether a loaded object defines the auditing interface's la_version, which
 // the loader asks every auditing module for.
-bool definesAuditingVersion(const link_map* object) {
-  if (object->l_ld == nullptr) return false;
-  if (dynamicAddress(object->l_ld, object->l_addr, DT_GNU_HASH) != nullptr)
-    return functionIn(object->l_ld, object->l_addr, "la_version") != nullptr;
-  return forEachExport(
-             object, [](const char* name, void*, void*) { return sameText(name, "la_version"); }, nullptr) >= 0;
-}
+bool definesAuditingVersion(const link_map* object) { return exportIn(object, "la_version") != nullptr; }
 
 // Reads the extents of the objects of every namespace that an auditing
 // module was loaded in, while the loader's lock of its lists keeps them
@@ -272,6 +289,34 @@ void readCodePassingCallsOn() {
   }
   code.auditorObjects.store(kept, std::memory_order_relaxed);
   code.found.store(true, std::memory_order_release);
+}
+
+namespace {
+
+// The rendezvous structure that the program's dynamic section leads to
+// (DT_DEBUG, which the loader fills in), read from the list's first object.
+int readRendezvous(dl_phdr_info* info, size_t, void* data) {
+  for (const ElfW(Dyn)* d = dynamicOf(info); d != nullptr && d->d_tag != DT_NULL; ++d)
+    if (d->d_tag == DT_DEBUG) *static_cast<const r_debug**>(data) = reinterpret_cast<const r_debug*>(d->d_un.d_ptr);
+  return 1;
+}
+
+}  // namespace
+
+bool mayHaveAuditingModules() {
+  // 0 not read yet, 1 none, 2 some (or not known). Auditing modules are all
+  // loaded before the program starts: none then, none ever.
+  static constinit std::atomic<int> known{0};
+  int may = known.load(std::memory_order_relaxed);
+  if (may == 0) {
+    const r_debug* rendezvous = nullptr;
+    dl_iterate_phdr(readRendezvous, &rendezvous);
+    // Version 2 links the other namespaces' structures after the base one's.
+    const auto* base = reinterpret_cast<const r_debug_extended*>(rendezvous);
+    may = base != nullptr && (base->base.r_version < 2 || base->r_next == nullptr) ? 1 : 2;
+    known.store(may, std::memory_order_relaxed);
+  }
+  return may == 2;
 }
 
 void* lookupFromHere(void* handle, const char* name) {
@@ -518,7 +563,11 @@ void* holdObjectAt(const void* address) {
 
 void* holdDefinition(const char* name, void* definition) {
   void* hold = holdObjectAt(definition);
-  if (hold != nullptr && dlsym(hold, name) != definition) {
+  if (hold == nullptr) return nullptr;
+  void* found = dlsym(hold, name);
+  // An auditing module's answer stands for the object's own definition.
+  if (answeredByAuditor(found)) found = exportIn(ownerOf(definition), name);
+  if (found != definition) {
     dlclose(hold);
     hold = nullptr;
   }
@@ -632,10 +681,10 @@ void* globalScope() {
 GlobalLookup globalLookup(const char* name) {
   void* global = globalScope();
   if (global == nullptr) return {nullptr, false, false};
-  void* entry = dlsym(global, name);
+  void* entry = definitionBehind(dlsym(global, name), name);
   if (entry == nullptr) return {nullptr, false, true};
   if (!isInThisObject(entry)) return {entry, false, false};
-  return {lookupFromHere(RTLD_NEXT, name), true, false};
+  return {definitionBehind(lookupFromHere(RTLD_NEXT, name), name, true), true, false};
 }
 
 bool isInGlobalScope(const link_map* object) {
@@ -684,7 +733,83 @@ void* definitionIn(const char* name, const link_map* object) {
   if (handle == nullptr) return nullptr;
   void* entry = dlsym(handle, name);  // the object's own when it has one
   dlclose(handle);
+  // An auditing module's answer stands for the object's own, if it has one.
+  if (answeredByAuditor(entry)) entry = exportIn(object, name);
   return entry != nullptr && ownerOf(entry) == object ? entry : nullptr;
+}
+
+namespace {
+
+// The loaded objects' own definitions of a name, with their objects, in
+// load order (at most room of them), read while the loader's lock keeps the
+// objects in its list.
+struct Definitions {
+  static constexpr int room = 32;
+  const char* name;
+  void* found[room];
+  const link_map* objects[room];
+  int count;
+};
+
+int readDefinitions(dl_phdr_info* info, size_t, void* data) {
+  auto& d = *static_cast<Definitions*>(data);
+  const link_map* object = mapOf(info);
+  void* definition = object != nullptr ? exportIn(object, d.name) : nullptr;
+  if (definition != nullptr) {
+    d.found[d.count] = definition;
+    d.objects[d.count++] = object;
+  }
+  return d.count == Definitions::room;
+}
+
+// Whether a lookup of name in the own scope of the object that a handle
+// holds, made from here as the lookups that definitionBehind looks through
+// are (a module's answer may depend on the object that asks), gets answer.
+bool lookupInGets(void* handle, const char* name, const void* answer) {
+  return handle != nullptr && lookupFromHere(handle, name) == answer;
+}
+
+}  // namespace
+
+void* definitionBehind(void* answer, const char* name, bool next) {
+  if (!answeredByAuditor(answer)) return answer;
+  Definitions definitions{name, {}, {}, 0};
+  readyObjectAt();
+  dl_iterate_phdr(readDefinitions, &definitions);
+  LoadOrder order;
+  const int here = order.indexOf(ownerOf(reinterpret_cast<const void*>(&definitionBehind)));
+  // A lookup that searched the global scope (one there gets the same answer;
+  // with next, this object was loaded at start-up and so lies in it): there
+  // the objects loaded at start-up come first, in load order, and stay
+  // loaded (none is opened here: a dlopen of one whose constructors have not
+  // run yet, while the program starts, would run them); then those that
+  // joined it later, each held while a lookup in it tells.
+  if (next ? order.loadedAtStartup(here) : lookupInGets(globalScope(), name, answer)) {
+    for (int i = 0; i < definitions.count; ++i) {
+      const int at = order.indexOf(definitions.objects[i]);
+      if (order.loadedAtStartup(at) && (!next || at > here)) return definitions.found[i];
+    }
+    for (int i = 0; i < definitions.count; ++i) {
+      if (order.loadedAtStartup(order.indexOf(definitions.objects[i]))) continue;
+      void* hold = holdObjectAt(definitions.found[i]);
+      const bool behind = lookupInGets(hold, name, answer);
+      if (hold != nullptr) dlclose(hold);
+      if (behind) return definitions.found[i];
+    }
+    return answer;
+  }
+  // Otherwise one that searched the own scope of the object whose dlopen
+  // loaded this one, in the loader's order, each object held.
+  HeldObjects held;
+  void* found = searchScope(order.hold(order.openerOf(here), held), held, [&](link_map* object) -> void* {
+    void* definition = exportIn(object, name);
+    if (definition == nullptr) return nullptr;
+    void* handle = handleOf(object);
+    const bool behind = lookupInGets(handle, name, answer);
+    if (handle != nullptr) dlclose(handle);
+    return behind ? definition : nullptr;
+  });
+  return found != nullptr ? found : answer;
 }
 
 // Records each object while the loader's lock keeps it in the list: its link

@@ -75,21 +75,66 @@ inline void findCodePassingCallsOn() {
   if (!codePassingCallsOn.found.load(std::memory_order_acquire)) readCodePassingCallsOn();
 }
 
-// Whether an address lies in code that only passes calls on, once
-// findCodePassingCallsOn ran: it takes no lock and calls nothing, and is
-// safe inside a walk of the stack.
-inline bool passesCallsOn(const void* address) {
+// Whether an address lies in an auditing module's objects, once
+// findCodePassingCallsOn ran: it takes no lock and calls nothing.
+inline bool inAuditingModule(const void* address) {
   const CodePassingCallsOn& code = codePassingCallsOn;
   const auto a = reinterpret_cast<uintptr_t>(address);
-  if (a - code.loaderStart.load(std::memory_order_relaxed) < code.loaderSize.load(std::memory_order_relaxed) ||
-      a - code.cLibraryStart.load(std::memory_order_relaxed) < code.cLibrarySize.load(std::memory_order_relaxed))
-    return true;
   const int auditorObjects = code.auditorObjects.load(std::memory_order_relaxed);
   for (int i = 0; i < auditorObjects; ++i)
     if (a - code.auditorStart[i].load(std::memory_order_relaxed) < code.auditorSize[i].load(std::memory_order_relaxed))
       return true;
   return false;
 }
+
+// Whether an address lies in code that only passes calls on, once
+// findCodePassingCallsOn ran: it takes no lock and calls nothing, and is
+// safe inside a walk of the stack.
+inline bool passesCallsOn(const void* address) {
+  const CodePassingCallsOn& code = codePassingCallsOn;
+  const auto a = reinterpret_cast<uintptr_t>(address);
+  return a - code.loaderStart.load(std::memory_order_relaxed) < code.loaderSize.load(std::memory_order_relaxed) ||
+         a - code.cLibraryStart.load(std::memory_order_relaxed) < code.cLibrarySize.load(std::memory_order_relaxed) ||
+         inAuditingModule(address);
+}
+
+// Whether the process may have auditing modules: it has link-map
+// namespaces besides the base one (the loader makes one for each auditing
+// module before the program starts). Read once, from the loader's
+// rendezvous structure, which the program's dynamic section leads to.
+bool mayHaveAuditingModules();
+
+// Whether the answer of a lookup lies in an auditing module's objects: the
+// module handed out code of its own for the definition the loader found (a
+// call-counting profiler's la_symbind returns its wrapper, which calls the
+// definition, for dlsym's lookups too). A definition in this object is none.
+// Reads that code the first time, where the process may have such modules;
+// not inside a walk of the stack or dl_iterate_phdr.
+inline bool answeredByAuditor(const void* answer) {
+  if (answer == nullptr || isInThisObject(answer)) return false;
+  if (!codePassingCallsOn.found.load(std::memory_order_acquire)) {
+    if (!mayHaveAuditingModules()) return false;
+    readCodePassingCallsOn();
+  }
+  return inAuditingModule(answer);
+}
+
+// The definition the answer of a lookup of name stands for, where the
+// lookup was made from this object's code (dlsym, or lookupFromHere; with
+// next, RTLD_NEXT): the answer itself, unless an auditing module answered
+// (answeredByAuditor); then the definition that the module hands out that
+// answer for, among the loaded objects' own definitions of the name (read
+// from their hash tables). Where the lookup searched the global scope (a
+// lookup there gets the same answer; with next, this object was loaded at
+// start-up): the first of those loaded at start-up, which come first there
+// in load order (with next, the first after this object), or else the
+// one, of those loaded later, whose lookup in its own object, made from
+// here, gets the same answer (a module hands out one wrapper for a
+// definition, whatever the lookup that found it). Otherwise the first so
+// found in the own scope of the object whose dlopen loaded this one. The
+// answer itself where none is found (a module that hands out new code at
+// each lookup). Not inside a walk of the stack or dl_iterate_phdr.
+void* definitionBehind(void* answer, const char* name, bool next = false);
 
 // The link map of the loaded object an address lies in, or null.
 inline link_map* ownerOf(const void* address) {

@@ -29,6 +29,12 @@
 //   passesCallsOn (loaded_objects.h), in visitFrame and chooseDefinition
 //   (here) and in the CPU library's walk (entryOfTheCall,
 //   standins/cpu/bridge_special.cpp);
+// - what the library's own lookups find is the definition the loader found,
+//   also where an auditing module hands out its wrapper for it as dlsym's
+//   answer: definitionBehind (loaded_objects.cpp), from globalLookup,
+//   definitionIn and holdDefinition (loaded_objects.cpp), asFoundAtLoad,
+//   routineBoundAtLoad and keepLoadedWith (binding.cpp) and
+//   followingDefinition (here);
 // - never this library, another copy or the CPU side: acceptable and
 //   acceptableNow (cpu_side.cpp), copies told by their note
 //   (isLinkLibraryCopy, loaded_objects.cpp);
@@ -168,7 +174,7 @@ const void* handingHandler(const void* entry, const DirectCaller& direct, bool p
 // library's: the next of the process's order after this library (the
 // handler's lookup found this library's next), if that is not the handler.
 void* followingDefinition(const void* handler) {
-  void* next = lookupFromHere(RTLD_NEXT, reporterName);
+  void* next = definitionBehind(lookupFromHere(RTLD_NEXT, reporterName), reporterName, true);
   return acceptableNow(next) && next != handler ? next : nullptr;
 }
 

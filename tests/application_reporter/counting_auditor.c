@@ -3,11 +3,13 @@
 // name (a PLT slot, bound lazily or at load) to a wrapper of the auditor's,
 // which counts the call, calls the definition the loader found and counts
 // its return. The wrapper's frame so lies between the caller and the
-// definition. (dlsym's answers are left as the loader found them.) A
-// wrapper serves one definition: a few of them per name, each with the
-// definition it calls, taken as the loader binds references to new
-// definitions (a reference to one more is bound to the definition itself).
-// COUNTING_AUDITOR_NAMES, where set, names the one of the two it wraps.
+// definition. A wrapper serves one definition: a few of them per name,
+// each with the definition it calls, taken as the loader binds references
+// to new definitions (a reference to one more is bound to the definition
+// itself). COUNTING_AUDITOR_NAMES, where set, names the one of the two it
+// wraps. dlsym's answers are left as the loader found them, unless
+// COUNTING_AUDITOR_DLSYM is set: then a lookup of either name with dlsym
+// gets the wrapper too, as with profilers that wrap every binding.
 #define _GNU_SOURCE
 #include <link.h>
 #include <stddef.h>
@@ -90,7 +92,7 @@ AUDITOR_EXPORT uintptr_t la_symbind64(Elf64_Sym* symbol, unsigned int index, uin
   (void)index;
   (void)referenceCookie;
   (void)definitionCookie;
-  if ((*flags & LA_SYMB_DLSYM) != 0) return symbol->st_value;
+  if ((*flags & LA_SYMB_DLSYM) != 0 && getenv("COUNTING_AUDITOR_DLSYM") == NULL) return symbol->st_value;
   const char* only = getenv("COUNTING_AUDITOR_NAMES");
   if (only != NULL && strcmp(only, name) != 0) return symbol->st_value;
   if (strcmp(name, "xerbla_") == 0) return wrapperOf(reporters, reporterWrappers, symbol->st_value);
