@@ -279,21 +279,28 @@ TEST(ApplicationReporterPreloaded, APreloadedTracerHandsEachReportOnOnce) {
 // report reaches the link library's xerbla_ on its way to a 64-bit reporter
 // (the link library preloaded, ahead of the reporter's library or of a
 // module's own reporter), that reporter reads the value from a
-// sign-extended copy, and nothing past INFO's four bytes is read.
+// sign-extended copy, and nothing past INFO's four bytes is read; also
+// where an auditor's wrapper of xerbla_ stands between the CPU library and
+// the link library's.
 TEST(ApplicationReporterPreloaded, A32BitInfoOfAnotherCpuLibraryReachesA64BitReporterWidened) {
-  for (const char* cpu : {NARROW_CPU_LIB, NARROW_FRONT_LIB}) {
-    for (const auto& [way, kind] : std::vector<std::pair<Way, std::string>>{{Way::preloaded, "library"},
-                                                                            {Way::preloaded, "local"},
-                                                                            {Way::preloaded, "local-needed"},
-                                                                            {Way::linked, "library"}}) {
-      for (const auto& [scenario, mode] :
-           std::vector<std::pair<std::string, char>>{{"reports", 'j'}, {"reports", 'r'}, {"one-site", 'j'}}) {
-        SCOPED_TRACE(std::string(cpu) + ", " + (way == Way::linked ? "linked" : "preloaded") + ", " + kind + ", " +
-                     scenario + " " + mode);
-        auto direct = run(Way::direct, {64, kind}, scenario, mode);
-        auto through = run(way, {64, kind}, scenario, mode, {{"TOLM_CPU_LIB", cpu}});
-        EXPECT_EQ(through.output, direct.output);
-        EXPECT_EQ(through.status, direct.status);
+  for (const bool audited : {false, true}) {
+    for (const char* cpu : {NARROW_CPU_LIB, NARROW_FRONT_LIB}) {
+      for (const auto& [way, kind] : std::vector<std::pair<Way, std::string>>{{Way::preloaded, "library"},
+                                                                              {Way::preloaded, "local"},
+                                                                              {Way::preloaded, "local-needed"},
+                                                                              {Way::linked, "library"}}) {
+        for (const auto& [scenario, mode] :
+             std::vector<std::pair<std::string, char>>{{"reports", 'j'}, {"reports", 'r'}, {"one-site", 'j'}}) {
+          SCOPED_TRACE(std::string(cpu) + ", " + (way == Way::linked ? "linked" : "preloaded") + ", " + kind + ", " +
+                       scenario + " " + mode + (audited ? ", audited" : ""));
+          Environment env;
+          if (audited) env = {{"LD_AUDIT", COUNTING_AUDITOR_LIB}, {"COUNTING_AUDITOR_NAMES", "xerbla_"}};
+          auto direct = run(Way::direct, {64, kind}, scenario, mode, env);
+          env.push_back({"TOLM_CPU_LIB", cpu});
+          auto through = run(way, {64, kind}, scenario, mode, env);
+          EXPECT_EQ(through.output, direct.output);
+          EXPECT_EQ(through.status, direct.status);
+        }
       }
     }
   }

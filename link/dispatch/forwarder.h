@@ -319,13 +319,17 @@ __attribute__((noinline)) typename RowOf<R>::CpuReturn forwardFull(P... p) {
   // core it links), or from this library's own code, which a CPU routine it
   // called left with a jump to xerbla_ (or a handler that a hand-on called
   // did: its INFO, 64-bit already, fits 32 bits and reads the same widened).
+  // An auditing module's wrapper between the caller and here only passes
+  // the call on.
   if constexpr (RowOf<R>::applicationDefinitionFirst && RowOf<R>::hasScalars) {
     const DispatchState& s = dispatchState;
     const void* from = __builtin_return_address(0);
     const uintptr_t outcome = s.ilp64 ? cpuOutcome() : 0;
-    if (cpuOutcomeOpen(outcome) && (outcome & cpuOutcomeReportsWide) == 0 &&
-        (isOwnCode(from) || isCpuLibraryCode(from)))
-      return forwardWidened<R>(std::index_sequence_for<P...>{}, from, p...);
+    if (cpuOutcomeOpen(outcome) && (outcome & cpuOutcomeReportsWide) == 0) {
+      const void* caller = callerPastCodePassingCallsOn(from);
+      if (isOwnCode(caller) || isCpuLibraryCode(caller))
+        return forwardWidened<R>(std::index_sequence_for<P...>{}, from, p...);
+    }
   }
   return forwardCall<R>(__builtin_return_address(0), p...);
 }

@@ -11,6 +11,7 @@
 #include "link/reports/binding.h"
 #include "link/reports/loaded_objects.h"
 #include "link/reports/report.h"
+#include "link/reports/stack.h"
 
 // This library's error reporter: the body of its xerbla.
 extern "C" TOLM_HIDDEN void tolmBody_xerbla(void* name, void* info, int32_t nameLength);
@@ -171,6 +172,35 @@ void prepareReportsForFork() {
 bool isCpuLibraryCode(const void* address) {
   LoadedObject owner;
   return objectAt(address, owner) && isCpuSide(owner.map);
+}
+
+const void* callerPastCodePassingCallsOn(const void* returnAddress) {
+  findCodePassingCallsOn();  // before the walk, which asks about it
+  if (!passesCallsOn(returnAddress)) return returnAddress;
+  struct Walk {
+    Unwinder unwinder;
+    const void* returnAddress;
+    bool reached;  // the frame that returnAddress lies in
+    const void* caller;
+  } walk{{}, returnAddress, false, nullptr};
+  if (!findUnwinder(walk.unwinder)) return returnAddress;
+  walk.unwinder.backtrace(
+      [](_Unwind_Context* context, void* argument) {
+        auto& w = *static_cast<Walk*>(argument);
+        int signalFrame = 0;
+        const uintptr_t ip = w.unwinder.instructionOf(context, &signalFrame);
+        if (ip == 0) return _URC_END_OF_STACK;
+        if (!w.reached) {
+          w.reached = ip == reinterpret_cast<uintptr_t>(w.returnAddress);
+          return _URC_NO_REASON;
+        }
+        const void* call = callOf(ip, signalFrame);
+        if (passesCallsOn(call)) return _URC_NO_REASON;
+        w.caller = call;
+        return _URC_END_OF_STACK;
+      },
+      &walk);
+  return walk.caller != nullptr ? walk.caller : returnAddress;
 }
 
 }  // namespace tolm

@@ -102,6 +102,13 @@ TOLM_HIDDEN TOLM_COLD void prepareReportsForFork();
 // its own scope (a core it links).
 TOLM_HIDDEN TOLM_COLD bool isCpuLibraryCode(const void* address);
 
+// The code that made a call which returns to returnAddress (a frame of the
+// caller of this function's caller): returnAddress itself, or, where that
+// lies in code that only passes calls on (an auditing module's wrapper, the
+// loader's trampoline), the first call further up the stack outside such
+// code.
+TOLM_HIDDEN TOLM_COLD const void* callerPastCodePassingCallsOn(const void* returnAddress);
+
 // Mark the start of a hand-on to an entry on the calling thread, in the
 // frame of the hand-on function whose canonical frame address is frame, and
 // its normal end. A definition that leaves by a long jump or an exception
