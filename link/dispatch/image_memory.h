@@ -60,4 +60,8 @@ TOLM_HIDDEN TOLM_COLD bool runsInsideCallOf(const ImageMemory* memory);
 // inside it.
 TOLM_HIDDEN TOLM_COLD void giveBackUnwoundCall(ImageMemory* memory);
 
+// Frees the blocks kept between calls (those of calls that were left and
+// never given back too): when the library is unloaded, no call is running.
+TOLM_HIDDEN TOLM_COLD void releaseKeptImageMemory();
+
 }  // namespace tolm

@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "link/dispatch/gpu_library.h"
+#include "link/dispatch/image_memory.h"
 #include "link/dispatch/this_object.h"
 #include "link/reports/report.h"
 

@@ -129,11 +129,6 @@ inline T loadSlot(const std::atomic<T>& slot) {
 #endif
 }
 
-// Frees the blocks kept between calls for 64-bit callers' images (those of
-// calls that were left and never given back too): when the library is
-// unloaded, no call is running (image_memory.cpp).
-TOLM_HIDDEN TOLM_COLD void releaseKeptImageMemory();
-
 // Refuses a call for which no memory for the image of the integer array at
 // position could be had: the error line, and INFO (when not null) set to
 // -position as a 64-bit value.

@@ -156,9 +156,7 @@ void prepareReportsForFork() {
   static constinit std::atomic<int> done{0};  // 1: read; 2: read with the CPU library open
   const int cpuOpen = cpuLibraryMap() != nullptr ? 2 : 1;
   if (done.load(std::memory_order_acquire) >= cpuOpen) return;
-  findCodePassingCallsOn();
-  readyObjectAt();
-  loaderLookup();
+  readLoaderOnce();
   globalDefinition();
   ownDefinition();
   if (cpuOpen == 2) {

@@ -98,6 +98,17 @@ inline bool passesCallsOn(const void* address) {
          inAuditingModule(address);
 }
 
+// What the walks of the stack and the lookups of reports read of the
+// dynamic loader once, read now: the loader's own lookup, the code that
+// passes calls on and what objectAt reads. Before a fork of a process with
+// other threads: a child forked while another thread is inside the loader
+// finds the loader's list locked by a thread it does not have.
+inline void readLoaderOnce() {
+  loaderLookup();
+  findCodePassingCallsOn();
+  readyObjectAt();
+}
+
 // Whether the process may have auditing modules: it has link-map
 // namespaces besides the base one (the loader makes one for each auditing
 // module before the program starts). Read once, from the loader's

@@ -292,9 +292,10 @@ struct ThreadStack {
 };
 constinit thread_local ThreadStack threadStack = {};
 
-}  // namespace
-
-bool onThreadStack(const void* address) {
+// Whether an address lies on the calling thread's own stack (not on a
+// signal stack or a coroutine's): the stack's bounds are asked for the
+// first time a thread needs them.
+TOLM_COLD bool onThreadStack(const void* address) {
   ThreadStack& t = threadStack;
   if (t.high == 0) {
     pthread_attr_t attributes;
@@ -310,8 +311,6 @@ bool onThreadStack(const void* address) {
   const auto a = reinterpret_cast<uintptr_t>(address);
   return a >= t.low && a < t.high;
 }
-
-namespace {
 
 // Releases the holds of hand-ons that are no longer running, as seen from
 // the frame at here (below every hand-on of its stack that is running):

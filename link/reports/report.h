@@ -11,11 +11,6 @@
 
 namespace tolm {
 
-// Whether an address lies on the calling thread's own stack (not on a
-// signal stack or a coroutine's): the stack's bounds are asked for the
-// first time a thread needs them.
-TOLM_HIDDEN TOLM_COLD bool onThreadStack(const void* address);
-
 // The one routine an application defines for this library's calls to go to
 // first: its error reporter.
 inline constexpr char reporterName[] = "xerbla_";

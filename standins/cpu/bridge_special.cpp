@@ -166,16 +166,6 @@ void askForEveryReport(HeldReporter* h, bool asking) {
     askingForEveryReport.fetch_add(asking ? 1 : -1, std::memory_order_acq_rel);
 }
 
-// What this library's reports read of the loader once: read where the link
-// library asks for it before a fork (a child forked while another thread is
-// inside the loader finds the loader's list locked by a thread it does not
-// have, and its reports must not ask for the list).
-void readLoaderOnce() {
-  tolm::loaderLookup();
-  tolm::findCodePassingCallsOn();
-  tolm::readyObjectAt();
-}
-
 // A hold of a reporter (holding 1, or 2 asking for every report with it)
 // taken or given back (-1, -2) under handoverLock.
 void changeHold(CpuReporter reporter, int holding) {
@@ -219,7 +209,9 @@ void changeHold(CpuReporter reporter, int holding) {
 }  // namespace
 
 BRIDGE_EXPORT void tolmCpuReporter(CpuReporter reporter, int holding) {
-  if (holding == 0) readLoaderOnce();
+  // Where the link library asks before a fork: this library's reports must
+  // not ask the loader for its list in the child.
+  if (holding == 0) tolm::readLoaderOnce();
   if (reporter == nullptr || holding == 0 || holding < -2 || holding > 2) return;
   // No signal handler of this thread runs in between: one that opens the
   // library on its own would wait for the lock its thread holds. (The C
