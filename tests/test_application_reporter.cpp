@@ -1391,6 +1391,7 @@ struct RaceRun {
 const std::vector<RaceRun> runs = {
     {"2", 4, false, false, ""},
     {"8", 4, false, false, ""},
+    {"16", 4, false, false, ""},
     {"32", 4, false, false, ""},
     {"8", 1, true, false, ", the first opening held back"},
     {"1", 1, false, true, ", a signal handler's call inside the first call"},
